@@ -1,0 +1,97 @@
+#include "core/copy_tree.hpp"
+
+#include <system_error>
+
+#include "core/file_system.hpp"
+#include "platform/file_attributes.hpp"
+
+namespace mg {
+namespace {
+
+std::string describe(const std::vector<CopyFailure>& failures) {
+    std::string text = std::to_string(failures.size()) + " entr" +
+                       (failures.size() == 1 ? "y" : "ies") + " could not be copied";
+    for (const CopyFailure& failure : failures) {
+        text += "; '" + failure.source.string() + "' -> '" + failure.destination.string() +
+                "': " + failure.reason;
+    }
+    return text;
+}
+
+std::vector<fs::path> list_entries(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        raise_file_error(error, "cannot list folder", folder);
+    }
+    std::vector<fs::path> entries;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        entries.push_back(it->path());
+    }
+    if (error) {
+        raise_file_error(error, "cannot list folder", folder);
+    }
+    return entries;
+}
+
+// Content through a temporary sibling, then times and read-only flag, then the rename.
+void copy_one_file(const fs::path& source, const fs::path& destination) {
+    const fs::path temporary = temporary_sibling(destination);
+    try {
+        std::error_code error;
+        fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            raise_file_error(error, "cannot copy", source, destination);
+        }
+        copy_times_and_read_only(source, temporary);
+        fs::rename(temporary, destination, error);
+        if (error) {
+            raise_file_error(error, "cannot replace", destination);
+        }
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
+}
+
+}  // namespace
+
+CopyTreeError::CopyTreeError(std::vector<CopyFailure> failures)
+    : LauncherError("CopyError", describe(failures)), failures_(std::move(failures)) {}
+
+void copy_tree(const fs::path& source, const fs::path& destination, bool allow_existing) {
+    const std::vector<fs::path> entries = list_entries(source);
+    if (allow_existing) {
+        create_folders(destination);
+    } else {
+        create_new_folder(destination);
+    }
+
+    std::vector<CopyFailure> failures;
+    for (const fs::path& entry : entries) {
+        const fs::path target = destination / entry.filename();
+        try {
+            if (is_folder(entry)) {
+                copy_tree(entry, target, allow_existing);
+            } else {
+                copy_one_file(entry, target);
+            }
+        } catch (const CopyTreeError& nested) {
+            failures.insert(failures.end(), nested.failures().begin(), nested.failures().end());
+        } catch (const std::exception& error) {
+            failures.push_back({entry, target, error.what()});
+        }
+    }
+
+    try {
+        copy_times_and_read_only(source, destination);
+    } catch (const std::exception&) {
+        // A folder's times are a courtesy; the files inside are what matter.
+    }
+    if (!failures.empty()) {
+        throw CopyTreeError(std::move(failures));
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,170 @@
+#include "core/file_system.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/error.hpp"
+#include "platform/file_attributes.hpp"
+
+namespace mg {
+namespace {
+
+std::string failure_kind(std::error_code error) {
+    if (error == std::errc::no_such_file_or_directory) {
+        return "FileNotFoundError";
+    }
+    if (error == std::errc::file_exists) {
+        return "FileExistsError";
+    }
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        return "PermissionError";
+    }
+    if (error == std::errc::not_a_directory) {
+        return "NotADirectoryError";
+    }
+    if (error == std::errc::is_a_directory) {
+        return "IsADirectoryError";
+    }
+    return "OSError";
+}
+
+}  // namespace
+
+void raise_file_error(std::error_code error, std::string_view action, const fs::path& path,
+                      const fs::path& other) {
+    std::string text = std::string(action) + ": " + error.message() + ": '" + path.string() + "'";
+    if (!other.empty()) {
+        text += " -> '" + other.string() + "'";
+    }
+    throw LauncherError(failure_kind(error), text);
+}
+
+bool is_folder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+bool is_file(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool entry_exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::vector<std::string> list_folder_names(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        raise_file_error(error, "cannot list folder", folder);
+    }
+    std::vector<std::string> names;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (it->is_directory(error)) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    if (error) {
+        raise_file_error(error, "cannot list folder", folder);
+    }
+    return names;
+}
+
+void create_folders(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        raise_file_error(error, "cannot create folder", folder);
+    }
+    if (!is_folder(folder)) {
+        raise_file_error(std::make_error_code(std::errc::file_exists), "cannot create folder",
+                         folder);
+    }
+}
+
+void create_new_folder(const fs::path& folder) {
+    if (entry_exists(folder)) {
+        raise_file_error(std::make_error_code(std::errc::file_exists), "cannot create folder",
+                         folder);
+    }
+    std::error_code error;
+    if (folder.has_parent_path()) {
+        fs::create_directories(folder.parent_path(), error);
+    }
+    if (!error) {
+        fs::create_directory(folder, error);
+    }
+    if (error) {
+        raise_file_error(error, "cannot create folder", folder);
+    }
+}
+
+void remove_tree(const fs::path& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error) {
+        raise_file_error(error, "cannot remove", path);
+    }
+}
+
+void rename_path(const fs::path& from, const fs::path& to) {
+    // POSIX would silently replace an empty folder; the launcher never renames onto anything.
+    if (entry_exists(to)) {
+        raise_file_error(std::make_error_code(std::errc::file_exists), "cannot rename", from, to);
+    }
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error) {
+        raise_file_error(error, "cannot rename", from, to);
+    }
+}
+
+std::optional<fs::file_time_type> modification_time(const fs::path& file) {
+    std::error_code error;
+    const auto time = fs::last_write_time(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return time;
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        raise_file_error(std::error_code(errno, std::generic_category()), "cannot open", file);
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        raise_file_error(std::make_error_code(std::errc::io_error), "cannot read", file);
+    }
+    return content.str();
+}
+
+void write_file_atomically(const fs::path& file, std::string_view content) {
+    const fs::path temporary = temporary_sibling(file);
+    try {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            raise_file_error(std::error_code(errno, std::generic_category()), "cannot write", file);
+        }
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.close();
+        if (!out) {
+            raise_file_error(std::make_error_code(std::errc::io_error), "cannot write", file);
+        }
+        std::error_code error;
+        fs::rename(temporary, file, error);
+        if (error) {
+            raise_file_error(error, "cannot write", file);
+        }
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace mg {
+
+namespace fs = std::filesystem;
+
+// File-system steps the launcher's operations share. Each raises LauncherError, named after
+// the failure ("FileNotFoundError", "FileExistsError", "PermissionError", "OSError"), and
+// carrying the system's own text, so the error report reads the same whatever failed.
+
+[[noreturn]] void raise_file_error(std::error_code error, std::string_view action,
+                                   const fs::path& path, const fs::path& other = {});
+
+bool is_folder(const fs::path& path);  // follows links; false when it cannot be read
+bool is_file(const fs::path& path);    // a regular file, following links
+bool entry_exists(const fs::path& path);  // any entry, even a dangling link
+
+// Names of the sub-folders of `folder`, in the order the file system lists them.
+std::vector<std::string> list_folder_names(const fs::path& folder);
+
+void create_folders(const fs::path& folder);  // with missing parents; an existing one is fine
+void create_new_folder(const fs::path& folder);  // with missing parents; refuses an existing one
+void remove_tree(const fs::path& path);
+void rename_path(const fs::path& from, const fs::path& to);  // refuses an existing target
+
+std::optional<fs::file_time_type> modification_time(const fs::path& file);
+
+std::string read_file(const fs::path& file);
+// Writes through a temporary file in the same folder, renamed over the target at the end.
+void write_file_atomically(const fs::path& file, std::string_view content);
+
+}  // namespace mg

@@ -1,0 +1,187 @@
+#include "core/http.hpp"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <memory>
+#include <mutex>
+
+#include "core/settings.hpp"
+
+namespace mg {
+namespace {
+
+constexpr const char* user_agent = "MossgroveLauncher/1.2";
+
+void global_init_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+
+// One transfer: its handle, its error text, and whatever a callback threw.
+struct Transfer {
+    Easy handle;
+    char error_text[CURL_ERROR_SIZE] = {};
+    std::exception_ptr callback_failure;
+};
+
+void set_common_options(Transfer& transfer, const std::string& url, const HttpOptions& options) {
+    CURL* handle = transfer.handle.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 30L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string& ca_bundle = launcher_settings().ca_bundle;
+    if (!ca_bundle.empty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, ca_bundle.c_str());
+    }
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, options.total_seconds);
+    if (options.stall_seconds > 0) {
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
+    }
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error_text);
+}
+
+// Opened in place: libcurl keeps a pointer to the transfer's error text.
+void open_transfer(Transfer& transfer, const std::string& url, const HttpOptions& options) {
+    global_init_once();
+    transfer.handle.reset(curl_easy_init());
+    if (!transfer.handle) {
+        throw HttpError("ConnectionError", "cannot start an HTTP transfer");
+    }
+    set_common_options(transfer, url, options);
+}
+
+[[noreturn]] void raise_transfer_failure(const Transfer& transfer, CURLcode code,
+                                         const std::string& url, const HttpOptions& options) {
+    std::string text = curl_easy_strerror(code);
+    // libcurl's own detail may quote the address; a secret address gets only the generic text.
+    if (!options.secret_address) {
+        if (transfer.error_text[0] != '\0') {
+            text = transfer.error_text;
+        }
+        text += " (" + url + ")";
+    }
+    const bool timed_out = code == CURLE_OPERATION_TIMEDOUT;
+    throw HttpError(timed_out ? "TimeoutError" : "ConnectionError", text);
+}
+
+std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+HttpReply perform_collecting(Transfer& transfer, const std::string& url,
+                             const HttpOptions& options) {
+    HttpReply reply;
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &collect_body);
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &reply.body);
+    const CURLcode code = curl_easy_perform(transfer.handle.get());
+    if (code != CURLE_OK) {
+        raise_transfer_failure(transfer, code, url, options);
+    }
+    curl_easy_getinfo(transfer.handle.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+    return reply;
+}
+
+struct StreamState {
+    Transfer* transfer;
+    const StreamCallbacks* callbacks;
+    std::size_t max_piece;
+    bool reply_seen = false;
+    bool stopped = false;
+};
+
+bool announce_reply(StreamState& state) {
+    state.reply_seen = true;
+    long status = 0;
+    curl_off_t length = -1;
+    curl_easy_getinfo(state.transfer->handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(state.transfer->handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    std::optional<long long> content_length;
+    if (length >= 0) {
+        content_length = static_cast<long long>(length);
+    }
+    return state.callbacks->on_reply(status, content_length);
+}
+
+std::size_t stream_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<StreamState*>(user);
+    const std::size_t total = size * count;
+    try {
+        if (!state.reply_seen && !announce_reply(state)) {
+            state.stopped = true;
+            return 0;
+        }
+        for (std::size_t offset = 0; offset < total; offset += state.max_piece) {
+            const std::size_t piece = std::min(state.max_piece, total - offset);
+            state.callbacks->on_piece(data + offset, piece);
+        }
+    } catch (...) {
+        state.transfer->callback_failure = std::current_exception();
+        return 0;
+    }
+    return total;
+}
+
+}  // namespace
+
+HttpReply http_get(const std::string& url, const HttpOptions& options) {
+    Transfer transfer;
+    open_transfer(transfer, url, options);
+    return perform_collecting(transfer, url, options);
+}
+
+HttpReply http_post_json(const std::string& url, std::string_view json,
+                         const HttpOptions& options) {
+    Transfer transfer;
+    open_transfer(transfer, url, options);
+    std::unique_ptr<curl_slist, ListDeleter> headers(
+        curl_slist_append(nullptr, "Content-Type: application/json"));
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(json.size()));
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDS, json.data());
+    return perform_collecting(transfer, url, options);
+}
+
+void http_get_streamed(const std::string& url, const StreamCallbacks& callbacks,
+                       std::size_t max_piece, const HttpOptions& options) {
+    Transfer transfer;
+    open_transfer(transfer, url, options);
+    StreamState state{&transfer, &callbacks, max_piece};
+    // libcurl hands over at most this much per call; larger calls are split anyway.
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_BUFFERSIZE, static_cast<long>(max_piece));
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &stream_body);
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &state);
+    const CURLcode code = curl_easy_perform(transfer.handle.get());
+    if (transfer.callback_failure) {
+        std::rethrow_exception(transfer.callback_failure);
+    }
+    if (state.stopped) {
+        return;
+    }
+    if (code != CURLE_OK) {
+        raise_transfer_failure(transfer, code, url, options);
+    }
+    if (!state.reply_seen) {
+        announce_reply(state);
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.hpp"
+
+namespace mg {
+
+// HTTPS only, certificates always verified (against `LauncherSettings::ca_bundle` when set),
+// redirects followed (at most 30).
+struct HttpOptions {
+    long total_seconds = 0;  // whole-request limit; 0 for none
+    long stall_seconds = 60; // ends a transfer that makes no progress this long
+    // The address is a secret: failures never quote it, nor anything libcurl says about it.
+    bool secret_address = false;
+};
+
+struct HttpReply {
+    long status = 0;
+    std::string body;
+};
+
+// A request that could not be completed: no connection, name lookup, TLS, time limit.
+class HttpError : public LauncherError {
+public:
+    using LauncherError::LauncherError;
+};
+
+HttpReply http_get(const std::string& url, const HttpOptions& options = {});
+HttpReply http_post_json(const std::string& url, std::string_view json,
+                         const HttpOptions& options = {});
+
+// A GET whose body is handed over in pieces of at most `max_piece` bytes as it arrives.
+// `on_reply` gets the final reply's status and content-length (if any) before the first piece,
+// and once at the latest when the transfer ends; returning false ends the transfer quietly.
+// `on_piece` may throw to end the transfer; its exception travels out unchanged.
+struct StreamCallbacks {
+    std::function<bool(long status, std::optional<long long> content_length)> on_reply;
+    std::function<void(const char* data, std::size_t size)> on_piece;
+};
+void http_get_streamed(const std::string& url, const StreamCallbacks& callbacks,
+                       std::size_t max_piece, const HttpOptions& options = {});
+
+}  // namespace mg

@@ -1,0 +1,35 @@
+#include "core/settings.hpp"
+
+#include "platform/user_environment.hpp"
+
+namespace mg {
+namespace {
+
+std::string setting(const char* name, std::string fallback) {
+    auto value = environment_variable(name);
+    return value && !value->empty() ? *value : fallback;
+}
+
+LauncherSettings& current_settings() {
+    static LauncherSettings settings = settings_from_environment();
+    return settings;
+}
+
+}  // namespace
+
+LauncherSettings settings_from_environment() {
+    LauncherSettings settings;
+    settings.update_tags_url = setting("MOSSGROVE_UPDATE_TAGS_URL", MOSSGROVE_UPDATE_TAGS_URL);
+    settings.release_page_url = setting("MOSSGROVE_RELEASE_PAGE_URL", MOSSGROVE_RELEASE_PAGE_URL);
+    settings.archive_base_url = setting("MOSSGROVE_ARCHIVE_BASE_URL", MOSSGROVE_ARCHIVE_BASE_URL);
+    settings.feedback_webhook_url = setting("MOSSGROVE_FEEDBACK_WEBHOOK_URL", "");
+    settings.ca_bundle = setting("MOSSGROVE_CA_BUNDLE", "");
+    settings.wine = setting("MOSSGROVE_WINE", "wine");
+    return settings;
+}
+
+const LauncherSettings& launcher_settings() { return current_settings(); }
+
+void set_launcher_settings(LauncherSettings settings) { current_settings() = std::move(settings); }
+
+}  // namespace mg

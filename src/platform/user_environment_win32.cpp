@@ -1,0 +1,57 @@
+#include "platform/user_environment.hpp"
+
+#include <windows.h>
+#include <lmcons.h>
+
+
+
+namespace mg {
+namespace {
+
+std::string utf8(const std::wstring& wide) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
+    return text;
+}
+
+std::wstring wide(const char* text) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), size);
+    result.resize(result.empty() ? 0 : result.size() - 1);
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> environment_variable(const char* name) {
+    const std::wstring key = wide(name);
+    const DWORD size = GetEnvironmentVariableW(key.c_str(), nullptr, 0);
+    if (size == 0) {
+        return std::nullopt;
+    }
+    std::wstring value(size, L'\0');
+    const DWORD written = GetEnvironmentVariableW(key.c_str(), value.data(), size);
+    value.resize(written);
+    return utf8(value);
+}
+
+std::string login_name() {
+    wchar_t name[UNLEN + 1];
+    DWORD size = UNLEN + 1;
+    if (!GetUserNameW(name, &size)) {
+        return {};
+    }
+    return utf8(std::wstring(name, size > 0 ? size - 1 : 0));
+}
+
+std::string system_drive() { return environment_variable("SystemDrive").value_or(""); }
+
+std::filesystem::path live_save_folder(const std::string& drive, const std::string& username) {
+    return std::filesystem::u8path(drive + "\\Users\\" + username + "\\AppData\\Local\\MOSSGROVE");
+}
+
+}  // namespace mg

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/interaction.hpp"
+#include "core/launcher_paths.hpp"
+#include "core/settings.hpp"
+
+namespace mg {
+
+// The modification time of the live "file0" as last seen; none before the game first saved.
+struct SaveStamp {
+    std::optional<std::filesystem::file_time_type> time;
+};
+
+SaveStamp take_initial_stamp(const LauncherPaths& paths);
+
+// The Run button: keeps whatever the live save folder holds under `backups`, loads `slot` into
+// the live save folder, starts the game from build `build`, plays "start.wav".
+void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
+                   const std::string& slot, const std::string& build, Interaction& interaction);
+
+// Copies the live save folder into the slot its marker names.
+void save(const LauncherPaths& paths);
+
+// One watch step of the refresh tick: when the live "file0" has a new modification time,
+// stores it, calls `before_sync` (the window opens its pop-up), runs save() and returns true.
+bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
+                const std::function<void()>& before_sync);
+
+}  // namespace mg

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/launcher_paths.hpp"
+
+namespace mg {
+
+// "Mossgrove_Launcher.ini": names the slot a folder belongs to ("[Info]" / "name = <slot>").
+inline constexpr const char* marker_file_name = "Mossgrove_Launcher.ini";
+
+// The "name" of the marker's "Info" section in `folder`. Throws LauncherError when the file
+// cannot be read, is malformed, or lacks the section or key.
+std::string read_marker_name(const std::filesystem::path& folder);
+
+// The slot the live save folder is attached to: nullopt when it holds no marker.
+// Throws like read_marker_name when a marker is there but unreadable.
+std::optional<std::string> live_marker_name(const LauncherPaths& paths);
+
+// A new slot's marker, in the system's default code page.
+void write_new_marker(const std::filesystem::path& folder, const std::string& name);
+
+// Rewrites an existing marker with "name" set to `name` (every section and key kept, comments
+// dropped), in UTF-8 without a byte-order mark.
+void rewrite_marker_name(const std::filesystem::path& folder, const std::string& name);
+
+}  // namespace mg

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/interaction.hpp"
+#include "core/launcher_paths.hpp"
+
+namespace mg {
+
+// Folder names under `saves`, in the order the file system lists them.
+std::vector<std::string> list_slots(const LauncherPaths& paths);
+
+// The disk work of the New save dialog: an empty slot, or a copy of the live save folder when
+// `import_live` is set, with a marker naming it. Refuses a bad name or an existing slot.
+void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live);
+
+void rename_save(const LauncherPaths& paths, const std::string& old_name,
+                 const std::string& new_name);
+
+// Asks first; a missing slot or bad name squeaks and says "This save don't exist".
+void delete_save(const LauncherPaths& paths, const std::string& name, Interaction& interaction);
+
+}  // namespace mg

@@ -1,0 +1,45 @@
+#include "ui/splash.hpp"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/error.hpp"
+
+namespace mg {
+
+QImage reduce_by_four(const QImage& image) {
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    QImage reduced((source.width() + 3) / 4, (source.height() + 3) / 4, QImage::Format_ARGB32);
+    for (int y = 0; y < reduced.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y * 4));
+        auto* out = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+        for (int x = 0; x < reduced.width(); ++x) {
+            out[x] = row[x * 4];
+        }
+    }
+    return reduced;
+}
+
+QWidget* create_win_loading(QWidget* ui_root, int screen_width, int screen_height,
+                            const QString& loading_picture) {
+    const QImage picture(loading_picture);
+    if (picture.isNull()) {
+        throw LauncherError("FileNotFoundError",
+                            "cannot open picture '" + loading_picture.toStdString() + "'");
+    }
+    auto* window = new QWidget(ui_root, Qt::Window | Qt::FramelessWindowHint);
+    window->setObjectName("win_loading");
+    window->setWindowTitle("load");
+    window->setGeometry(screen_width / 2 - 200, screen_height / 2 - 100, 400, 200);
+    window->setStyleSheet("background-color: black;");
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(window);
+    label->setPixmap(QPixmap::fromImage(reduce_by_four(picture)));
+    layout->addWidget(label, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addStretch();
+    window->show();
+    return window;
+}
+
+}  // namespace mg

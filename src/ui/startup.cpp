@@ -1,0 +1,75 @@
+#include "ui/startup.hpp"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+#include "builds/installer.hpp"
+#include "core/console.hpp"
+#include "core/launcher_paths.hpp"
+#include "core/update_check.hpp"
+#include "ui/error_guard.hpp"
+#include "ui/launcher_state.hpp"
+#include "ui/main_window.hpp"
+#include "ui/pictures.hpp"
+#include "ui/qt_interaction.hpp"
+#include "ui/splash.hpp"
+
+namespace mg {
+namespace {
+
+void choose_media_backend() {
+    // Qt's ffmpeg backend crashes without an audio device; GStreamer stays silent instead.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    }
+}
+
+// Stages 5 to 15; any failure here goes to the error report and ends the launcher.
+void bring_up(LauncherState& state) {
+    state.ui_root->hide();
+    state.version = "v1.2";
+    state.paths = resolve_launcher_paths();
+    update_check(state.version, interaction(), state.settings);
+    state.list_number_to_rooms = load_room_table("rooms.json");
+    state.pictures = load_button_pictures();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    state.screen_width = screen.width();
+    state.screen_height = screen.height();
+    state.win_loading =
+        create_win_loading(state.ui_root, state.screen_width, state.screen_height,
+                           QString::fromStdString((state.paths.var_launcher_path / "loading.png").string()));
+    state.last_time_save = take_initial_stamp(state.paths);
+    verification(state.paths);
+    console_line("end of verification");
+    console_line("fenetre menu");
+    QTimer::singleShot(0, state.win_loading.data(), guarded([] { start_win_menu(); }));
+}
+
+}  // namespace
+
+int run_launcher(int argc, char** argv) {
+    console_line("Creation du prossesus root");
+    choose_media_backend();
+    LauncherApplication application(argc, argv);
+    LauncherState& state = launcher();
+    state.ui_root = new QWidget();
+    state.ui_root->setObjectName("ui_root");
+
+    try {
+        state.settings = launcher_settings();
+        bring_up(state);
+    } catch (const std::exception& failure) {
+        report_failure(failure);
+        delete state.ui_root;
+        return 1;
+    }
+
+    const int status = application.exec();
+    delete state.ui_root;
+    stop_installs();
+    return status;
+}
+
+}  // namespace mg

@@ -1,0 +1,217 @@
+#include "https_test_server.hpp"
+
+#include "base64.hpp"
+#include "child_process.hpp"
+#include "control_client.hpp"
+#include "test_certificates.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#ifndef MG_HTTPS_SERVER_SCRIPT
+#error \
+    "MG_HTTPS_SERVER_SCRIPT must name https_server.py (set by tests/support/https/CMakeLists.txt)"
+#endif
+
+namespace mg::testing {
+namespace {
+
+using detail::test_certificates;
+using json = nlohmann::json;
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+bool tcp_connects(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
+}
+
+// The port file holds one decimal number once the server listens.
+int read_port(const std::string& port_file) {
+    std::string text = detail::read_text_file(port_file);
+    if (text.empty() || text.back() != '\n')
+        return 0;
+    try {
+        return std::stoi(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+json route_to_json(const Route& r) {
+    json j = {{"path", r.path}, {"status", r.status}};
+    // Bytes travel as base64 so any body survives JSON.
+    if (!r.body_file.empty())
+        j["body_file"] = r.body_file;
+    else
+        j["body_base64"] = detail::base64_encode(r.body);
+    if (!r.content_type.empty())
+        j["content_type"] = r.content_type;
+    if (!r.headers.empty())
+        j["headers"] = r.headers;
+    if (!r.redirect.empty())
+        j["redirect"] = r.redirect;
+    if (r.prefix)
+        j["prefix"] = true;
+    if (r.no_content_length)
+        j["no_content_length"] = true;
+    if (r.cut_off_after >= 0)
+        j["cut_off_after"] = r.cut_off_after;
+    if (r.delay_ms > 0)
+        j["delay_ms"] = r.delay_ms;
+    if (r.piece_delay_ms > 0)
+        j["piece_delay_ms"] = r.piece_delay_ms;
+    if (r.stall_after >= 0)
+        j["stall_after"] = r.stall_after;
+    return j;
+}
+
+std::vector<RecordedRequest> parse_recorded(const std::string& text) {
+    std::vector<RecordedRequest> out;
+    for (const auto& item : json::parse(text)) {
+        RecordedRequest r;
+        r.method = item.at("method").get<std::string>();
+        r.path = item.at("path").get<std::string>();
+        r.body = detail::base64_decode(item.at("body_base64").get<std::string>());
+        r.headers = item.at("headers").get<std::map<std::string, std::string>>();
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string RecordedRequest::header(std::string_view name) const {
+    auto it = headers.find(lower(name));
+    return it == headers.end() ? std::string() : it->second;
+}
+
+HttpsTestServer::HttpsTestServer() {
+    const auto& certs = test_certificates();
+    dir_ = detail::make_temp_dir("mg-https-server-");
+    const std::string port_file = dir_ + "/port";
+    const std::string log_file = dir_ + "/server.log";
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        fail_start("cannot create a pipe");
+    stdin_pipe_ = fds[1];
+    try {
+        pid_ = detail::spawn({"python3", MG_HTTPS_SERVER_SCRIPT, "--cert", certs.cert_file, "--key",
+                              certs.key_file, "--port-file", port_file, "--watch-stdin"},
+                             detail::SpawnOptions{log_file, fds[0]});
+    } catch (const std::exception& e) {
+        close(fds[0]);
+        fail_start(e.what());
+    }
+    close(fds[0]);
+
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (true) {
+        int code = 0;
+        if (detail::has_exited(pid_, code)) {
+            pid_ = -1;
+            fail_start("python3 exited with code " + std::to_string(code));
+        }
+        if (port_ == 0)
+            port_ = read_port(port_file);
+        if (port_ != 0 && tcp_connects(port_))
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            fail_start(port_ == 0 ? "no port reported within 10 s"
+                                  : "port " + std::to_string(port_) + " not accepting within 10 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // One verified round trip proves TLS and the CA work before any test runs.
+    try {
+        control("GET", "requests");
+    } catch (const std::exception& e) {
+        fail_start(e.what());
+    }
+}
+
+HttpsTestServer::~HttpsTestServer() {
+    shut_down();
+}
+
+void HttpsTestServer::shut_down() {
+    if (stdin_pipe_ >= 0)
+        close(stdin_pipe_);
+    stdin_pipe_ = -1;
+    detail::stop(pid_);
+    pid_ = -1;
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        dir_.clear();
+    }
+}
+
+void HttpsTestServer::fail_start(const std::string& why) {
+    std::string log = dir_.empty() ? "" : detail::read_text_file(dir_ + "/server.log");
+    shut_down();  // the destructor does not run when the constructor throws
+    throw std::runtime_error("HTTPS test server did not start: " + why +
+                             (log.empty() ? "" : "\nserver output:\n" + log));
+}
+
+std::string HttpsTestServer::base_url() const {
+    return "https://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string HttpsTestServer::ca_file() const {
+    return test_certificates().ca_file;
+}
+
+std::string HttpsTestServer::control(const std::string& method, const std::string& what,
+                                     const std::string& body) {
+    auto reply =
+        detail::control_request(base_url() + "/__control/" + what, ca_file(), method, body);
+    if (reply.status != 200) {
+        throw std::runtime_error("HTTPS test server refused " + what + " (" +
+                                 std::to_string(reply.status) + "): " + reply.body);
+    }
+    return reply.body;
+}
+
+void HttpsTestServer::add_route(const Route& route) {
+    control("POST", "route", route_to_json(route).dump());
+}
+
+std::vector<RecordedRequest> HttpsTestServer::posts() {
+    return parse_recorded(control("GET", "posts"));
+}
+
+std::vector<RecordedRequest> HttpsTestServer::requests() {
+    return parse_recorded(control("GET", "requests"));
+}
+
+void HttpsTestServer::reset() {
+    control("POST", "reset", "{}");
+}
+
+}  // namespace mg::testing

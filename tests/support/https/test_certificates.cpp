@@ -1,0 +1,118 @@
+#include "test_certificates.hpp"
+
+#include "child_process.hpp"
+
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace mg::testing::detail {
+namespace {
+
+// Our own config keeps the result independent of the system openssl.cnf.
+constexpr const char* kOpensslConfig = R"([req]
+distinguished_name = dn
+prompt = no
+[dn]
+CN = Mossgrove Test
+[ca_ext]
+basicConstraints = critical,CA:TRUE
+keyUsage = critical,keyCertSign,cRLSign
+subjectKeyIdentifier = hash
+[server_ext]
+basicConstraints = critical,CA:FALSE
+keyUsage = critical,digitalSignature,keyEncipherment
+extendedKeyUsage = serverAuth
+subjectAltName = DNS:localhost,IP:127.0.0.1
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid,issuer
+)";
+
+// Owns the folder; only the process that made it removes it (a forked
+// child that exits normally must not delete the parent's certificates).
+struct CertificateFolder {
+    TestCertificates files;
+    std::string dir;
+    pid_t owner = getpid();
+    ~CertificateFolder() {
+        if (!dir.empty() && getpid() == owner) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+void run_openssl(const std::vector<std::string>& args, const std::string& log) {
+    std::vector<std::string> argv{"openssl"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int code = run(argv, SpawnOptions{log, -1});
+    if (code != 0) {
+        throw std::runtime_error("openssl " + args.front() + " failed (exit " +
+                                 std::to_string(code) + "): " + read_text_file(log));
+    }
+}
+
+void make_certificates(CertificateFolder& folder) {
+    folder.dir = make_temp_dir("mg-test-ca-");
+    const std::string d = folder.dir + "/";
+    const std::string config = d + "openssl.cnf", log = d + "openssl.log";
+    std::ofstream(config) << kOpensslConfig;
+    // EC P-256 keys: generated in milliseconds, accepted everywhere.
+    const std::vector<std::string> new_key{"-newkey", "ec", "-pkeyopt",
+                                           "ec_paramgen_curve:prime256v1", "-nodes"};
+    auto with_key = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+        head.insert(head.end(), new_key.begin(), new_key.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    run_openssl(with_key({"req", "-x509", "-config", config, "-extensions", "ca_ext"},
+                         {"-keyout", d + "ca.key", "-out", d + "ca.pem", "-days", "30", "-subj",
+                          "/CN=Mossgrove Throwaway Test CA"}),
+                log);
+    run_openssl(
+        with_key({"req", "-new", "-config", config},
+                 {"-keyout", d + "server.key", "-out", d + "server.csr", "-subj", "/CN=localhost"}),
+        log);
+    // A time-based serial: a re-run never presents the same issuer+serial.
+    const auto serial = std::chrono::system_clock::now().time_since_epoch().count();
+    run_openssl({"x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey",
+                 d + "ca.key", "-set_serial", std::to_string(serial), "-days", "30", "-sha256",
+                 "-extfile", config, "-extensions", "server_ext", "-out", d + "server.pem"},
+                log);
+    folder.files = {d + "ca.pem", d + "server.pem", d + "server.key"};
+}
+
+}  // namespace
+
+std::string make_temp_dir(const std::string& name_prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + name_prefix + "XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder from " + pattern);
+    return buffer.data();
+}
+
+const TestCertificates& test_certificates() {
+    static CertificateFolder folder;
+    static std::once_flag once;
+    std::call_once(once, [] {  // call_once retries on a later call if this throws
+        try {
+            make_certificates(folder);
+        } catch (...) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.dir, ignored);
+            folder.dir.clear();
+            throw;
+        }
+    });
+    return folder.files;
+}
+
+}  // namespace mg::testing::detail
