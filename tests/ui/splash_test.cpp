@@ -25,9 +25,13 @@ TEST(SplashPicture, KeepsEveryFourthPixelOfEveryFourthRowWithoutSmoothing) {
     }
 }
 
-TEST(SplashPicture, TheShippedSplashBecomesFourHundredByTwoHundred) {
-    const QImage reduced = reduce_by_four(QImage(MG_SHIPPED_DIR "/loading.png"));
-    EXPECT_EQ(reduced.size(), QSize(400, 200));
+TEST(SplashPicture, TheShippedSplashBecomesFourHundredByTwoHundredPixelForPixel) {
+    const QImage shipped(MG_SHIPPED_DIR "/loading.png");
+    const QImage reduced = reduce_by_four(shipped);
+    ASSERT_EQ(reduced.size(), QSize(400, 200));
+    for (const QPoint point : {QPoint(0, 0), QPoint(123, 45), QPoint(399, 199)}) {
+        EXPECT_EQ(reduced.pixel(point), shipped.pixel(point * 4)) << point.x() << "," << point.y();
+    }
 }
 
 }  // namespace
