@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <stdexcept>
+
+#include "core/error.hpp"
+#include "message_box_answerer.hpp"
+#include "ui/error_guard.hpp"
+#include "ui/launcher_state.hpp"
+#include "ui/sound.hpp"
+
+namespace mg {
+namespace {
+
+void run_event_loop_for(int milliseconds) {
+    QTimer::singleShot(milliseconds, [] { QApplication::exit(0); });
+    QApplication::exec();
+}
+
+TEST(SoundCue, ReturnsAtOnceAndAFailingCueOnlyWritesToTheErrorOutput) {
+    ::testing::internal::CaptureStderr();
+    QElapsedTimer timer;
+    timer.start();
+
+    sound_play(MG_SHIPPED_DIR "/start.wav");
+    sound_play(MG_SHIPPED_DIR "/start.wav");  // cues may overlap
+    sound_play("/nowhere/missing.wav");
+
+    EXPECT_LT(timer.elapsed(), 500) << "sound_play must not wait for the cue";
+    run_event_loop_for(1500);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("missing.wav"), std::string::npos);
+}
+
+TEST(ErrorGuard, AFailingCallbackIsReportedAndTheEventLoopGoesOn) {
+    launcher().ui_root = new QWidget();
+    testing::MessageBoxAnswerer boxes({QMessageBox::No});
+    bool later_callback_ran = false;
+
+    QTimer::singleShot(0, guarded([] { throw LauncherError("FileNotFoundError", "no slot 'Z'"); }));
+    QTimer::singleShot(300, [&] { later_callback_ran = true; });
+    run_event_loop_for(600);
+
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].title, "An error has ocurred");
+    EXPECT_EQ(boxes.seen()[0].text,
+              "FileNotFoundError: no slot 'Z'\n\n Do you want to feedback ?");
+    EXPECT_TRUE(later_callback_ran);
+    delete launcher().ui_root;
+}
+
+}  // namespace
+}  // namespace mg
