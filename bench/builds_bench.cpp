@@ -61,7 +61,7 @@ std::string build_bytes(std::size_t size, std::mt19937& random) {
 }
 
 class CountingView : public mg::DownloadView {
-public:
+  public:
     void open() override {}
     void show_progress(int, const std::string&) override { ++updates; }
     void close() override {}
@@ -109,17 +109,18 @@ void bench_download(const fs::path& work) {
                         }));
         updates = view.updates;
         reference = std::min(reference, seconds_of([&] {
-                                 run("curl -s -o " + shell_quoted(work / "curl.zip") + " --cacert " +
-                                     shell_quoted(server.ca_file()) + " " + url);
+                                 run("curl -s -o " + shell_quoted(work / "curl.zip") +
+                                     " --cacert " + shell_quoted(server.ca_file()) + " " + url);
                              }));
     }
     if (fs::file_size(work / "ours.zip") != download_size ||
         fs::file_size(work / "curl.zip") != download_size) {
         throw std::runtime_error("a download came out at the wrong size");
     }
-    std::printf("download 200 MB over loopback HTTPS: ours %.3f s (%ld progress updates), "
-                "curl %.3f s, ratio %.3f (goal <= 1.1)\n",
-                ours, updates, reference, ours / reference);
+    std::printf(
+        "download 200 MB over loopback HTTPS: ours %.3f s (%ld progress updates), "
+        "curl %.3f s, ratio %.3f (goal <= 1.1)\n",
+        ours, updates, reference, ours / reference);
     fs::remove(served);
     fs::remove(work / "ours.zip");
     fs::remove(work / "curl.zip");
@@ -162,10 +163,10 @@ void bench_unpack(const fs::path& work) {
         run("sync");
         ours = std::min(ours, seconds_of([&] { mg::unpack_archive(archive, work / "ours"); }));
         run("sync");
-        reference = std::min(reference, seconds_of([&] {
-                                 run("unzip -q -o " + shell_quoted(archive) + " -d " +
-                                     shell_quoted(work / "unzip"));
-                             }));
+        reference = std::min(
+            reference, seconds_of([&] {
+                run("unzip -q -o " + shell_quoted(archive) + " -d " + shell_quoted(work / "unzip"));
+            }));
     }
     std::printf("unpack 2000 files, 200 MB: ours %.3f s, unzip %.3f s, ratio %.3f (goal <= 1.1)\n",
                 ours, reference, ours / reference);

@@ -21,10 +21,10 @@ constexpr int bar_padding = 20;
 
 // Closing the window by hand ends the launcher; the installer closes it by destroying it.
 class WinDownload : public QWidget {
-public:
+  public:
     explicit WinDownload(QWidget* owner) : QWidget(owner, Qt::Window) {}
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         event->accept();
         guarded([] { quit_app(); })();
@@ -74,7 +74,7 @@ void build_window(DownloadWindowWidgets& widgets) {
 }
 
 class QtDownloadView : public DownloadView {
-public:
+  public:
     void open() override {
         hand_over([](DownloadWindowWidgets& widgets) { build_window(widgets); });
     }
@@ -97,7 +97,7 @@ public:
         });
     }
 
-private:
+  private:
     template <typename Change>
     void hand_over(Change change) {
         QCoreApplication* application = QCoreApplication::instance();

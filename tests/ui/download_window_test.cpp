@@ -36,7 +36,7 @@ void from_worker(Calls calls) {
 }
 
 class DownloadWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = new QWidget();  // hidden, like the launcher's UI root
         launcher().ui_root = root_;
@@ -45,9 +45,7 @@ protected:
     }
     void TearDown() override { delete root_.data(); }
 
-    QWidget* window() const {
-        return root_ ? root_->findChild<QWidget*>("win_download") : nullptr;
-    }
+    QWidget* window() const { return root_ ? root_->findChild<QWidget*>("win_download") : nullptr; }
 
     QPointer<QWidget> root_;
 };
@@ -88,9 +86,8 @@ TEST_F(DownloadWindow, ProgressFromTheWorkerMovesTheBarAndTitle) {
         view->show_progress(41, "Chargement 41.0%");
         view->show_progress(82, "Chargement 81.9%");
     });
-    ASSERT_TRUE(process_until([&] {
-        return window() != nullptr && window()->windowTitle() == "Chargement 81.9%";
-    }));
+    ASSERT_TRUE(process_until(
+        [&] { return window() != nullptr && window()->windowTitle() == "Chargement 81.9%"; }));
 
     EXPECT_EQ(window()->findChild<QProgressBar*>("progressbar_windownload")->value(), 82);
 }
