@@ -163,8 +163,7 @@ void write_member(zip_t* archive, const fs::path& archive_path, const Member& me
         raise_archive_error(archive_path, "cannot read member '" + member.name + "' (" +
                                               zip_strerror(archive) + ")");
     }
-    const fs::path temporary = temporary_sibling(target);
-    try {
+    replace_through_temporary(target, [&](const fs::path& temporary) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
             raise_file_error(std::error_code(errno, std::generic_category()), "cannot write",
@@ -188,16 +187,7 @@ void write_member(zip_t* archive, const fs::path& archive_path, const Member& me
         if (member.mode) {
             apply_stored_permissions(temporary, *member.mode);
         }
-        std::error_code error;
-        fs::rename(temporary, target, error);
-        if (error) {
-            raise_file_error(error, "cannot write", target);
-        }
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
+    });
 }
 
 }  // namespace

@@ -19,42 +19,17 @@ std::string describe(const std::vector<CopyFailure>& failures) {
     return text;
 }
 
-std::vector<fs::path> list_entries(const fs::path& folder) {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) {
-        raise_file_error(error, "cannot list folder", folder);
-    }
-    std::vector<fs::path> entries;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        entries.push_back(it->path());
-    }
-    if (error) {
-        raise_file_error(error, "cannot list folder", folder);
-    }
-    return entries;
-}
-
 // Content through a temporary sibling, then times and read-only flag, then the rename.
 void copy_one_file(const fs::path& source, const fs::path& destination) {
     const FileStamp stamp = read_stamp(source);
-    const fs::path temporary = temporary_sibling(destination);
-    try {
+    replace_through_temporary(destination, [&](const fs::path& temporary) {
         std::error_code error;
         fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
         if (error) {
             raise_file_error(error, "cannot copy", source, destination);
         }
         apply_stamp(temporary, stamp);
-        fs::rename(temporary, destination, error);
-        if (error) {
-            raise_file_error(error, "cannot replace", destination);
-        }
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
+    });
 }
 
 }  // namespace

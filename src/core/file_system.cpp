@@ -54,20 +54,28 @@ bool entry_exists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
-std::vector<std::string> list_folder_names(const fs::path& folder) {
+std::vector<fs::path> list_entries(const fs::path& folder) {
     std::error_code error;
     fs::directory_iterator it(folder, error);
     if (error) {
         raise_file_error(error, "cannot list folder", folder);
     }
-    std::vector<std::string> names;
+    std::vector<fs::path> entries;
     for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (it->is_directory(error)) {
-            names.push_back(it->path().filename().string());
-        }
+        entries.push_back(it->path());
     }
     if (error) {
         raise_file_error(error, "cannot list folder", folder);
+    }
+    return entries;
+}
+
+std::vector<std::string> list_folder_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::path& entry : list_entries(folder)) {
+        if (is_folder(entry)) {
+            names.push_back(entry.filename().string());
+        }
     }
     return names;
 }
@@ -143,9 +151,25 @@ std::string read_file(const fs::path& file) {
     return content.str();
 }
 
-void write_file_atomically(const fs::path& file, std::string_view content) {
-    const fs::path temporary = temporary_sibling(file);
+void replace_through_temporary(const fs::path& target,
+                               const std::function<void(const fs::path& temporary)>& fill) {
+    const fs::path temporary = temporary_sibling(target);
     try {
+        fill(temporary);
+        std::error_code error;
+        fs::rename(temporary, target, error);
+        if (error) {
+            raise_file_error(error, "cannot replace", target);
+        }
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
+}
+
+void write_file_atomically(const fs::path& file, std::string_view content) {
+    replace_through_temporary(file, [&](const fs::path& temporary) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
             raise_file_error(std::error_code(errno, std::generic_category()), "cannot write", file);
@@ -155,16 +179,7 @@ void write_file_atomically(const fs::path& file, std::string_view content) {
         if (!out) {
             raise_file_error(std::make_error_code(std::errc::io_error), "cannot write", file);
         }
-        std::error_code error;
-        fs::rename(temporary, file, error);
-        if (error) {
-            raise_file_error(error, "cannot write", file);
-        }
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
+    });
 }
 
 }  // namespace mg

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@ bool is_folder(const fs::path& path);  // follows links; false when it cannot be
 bool is_file(const fs::path& path);    // a regular file, following links
 bool entry_exists(const fs::path& path);  // any entry, even a dangling link
 
-// Names of the sub-folders of `folder`, in the order the file system lists them.
+// Every entry of `folder`, in the order the file system lists them.
+std::vector<fs::path> list_entries(const fs::path& folder);
+// Names of the sub-folders of `folder` (links followed), in the order the file system lists them.
 std::vector<std::string> list_folder_names(const fs::path& folder);
 
 void create_folders(const fs::path& folder);  // with missing parents; an existing one is fine
@@ -33,6 +36,12 @@ void rename_path(const fs::path& from, const fs::path& to);  // refuses an exist
 std::optional<fs::file_time_type> modification_time(const fs::path& file);
 
 std::string read_file(const fs::path& file);
+
+// Writes `target` through a temporary file in the same folder: `fill` makes the temporary file
+// complete, then it is renamed over the target. A failure removes the temporary file, so the
+// target is always either its old self or the whole new file.
+void replace_through_temporary(const fs::path& target,
+                               const std::function<void(const fs::path& temporary)>& fill);
 // Writes through a temporary file in the same folder, renamed over the target at the end.
 void write_file_atomically(const fs::path& file, std::string_view content);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console_capture.hpp"
+#include "first_start_lines.hpp"
 #include "core/error.hpp"
 #include "core/launcher_paths.hpp"
 #include "launcher_folder.hpp"
@@ -22,25 +23,7 @@ TEST(Verification, FirstStartCreatesTheThreeFoldersWithItsNestedReport) {
 
     verification(folder.paths());
 
-    const std::vector<std::string> expected = {
-        "verification...",
-        "dossier version not found",
-        "verification...",
-        "Dosssier version found",
-        "dossier save not found",
-        "verification...",
-        "Dosssier version found",
-        "Dosssier save found",
-        "Local not found never played mossgrove yet?",
-        "verification...",
-        "Dosssier version found",
-        "Dosssier save found",
-        "local MOSSGROVE found",
-        "local MOSSGROVE found",
-        "Dosssier save found",
-        "local MOSSGROVE found",
-    };
-    EXPECT_EQ(console.lines(), expected);
+    EXPECT_EQ(console.lines(), testing::first_start_verification_lines);
     EXPECT_TRUE(fs::is_directory(folder.versions()));
     EXPECT_TRUE(fs::is_directory(folder.saves()));
     EXPECT_TRUE(fs::is_directory(folder.live()));

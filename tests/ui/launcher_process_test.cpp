@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "first_start_lines.hpp"
 #include "launcher_folder.hpp"
 #include "platform/user_environment.hpp"
 
@@ -47,29 +48,11 @@ TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {
     const auto lines = run_launcher_briefly(folder.paths().var_launcher_path,
                                             folder.paths().var_winletter);
 
-    const std::vector<std::string> expected = {
-        "Creation du prossesus root",
-        "checking update..",
-        "have u tested internet yet ?",
-        "verification...",
-        "dossier version not found",
-        "verification...",
-        "Dosssier version found",
-        "dossier save not found",
-        "verification...",
-        "Dosssier version found",
-        "Dosssier save found",
-        "Local not found never played mossgrove yet?",
-        "verification...",
-        "Dosssier version found",
-        "Dosssier save found",
-        "local MOSSGROVE found",
-        "local MOSSGROVE found",
-        "Dosssier save found",
-        "local MOSSGROVE found",
-        "end of verification",
-        "fenetre menu",
-    };
+    std::vector<std::string> expected = {"Creation du prossesus root", "checking update..",
+                                          "have u tested internet yet ?"};
+    expected.insert(expected.end(), testing::first_start_verification_lines.begin(),
+                    testing::first_start_verification_lines.end());
+    expected.insert(expected.end(), {"end of verification", "fenetre menu"});
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
     EXPECT_TRUE(fs::is_directory(folder.saves()));
