@@ -1,0 +1,246 @@
+#include "platform/game_process.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/error.hpp"
+#include "platform/user_environment.hpp"
+
+namespace mg {
+namespace {
+
+// How long the kill waits for the game to be gone before it lets the next tick look again.
+constexpr auto kill_wait_limit = std::chrono::seconds(5);
+constexpr auto kill_poll_interval = std::chrono::milliseconds(10);
+
+[[noreturn]] void raise_start_error(int error, const std::string& what,
+                                    const std::filesystem::path& file) {
+    const std::string kind = error == ENOENT ? "FileNotFoundError"
+                             : error == EACCES || error == EPERM ? "PermissionError"
+                                                                  : "OSError";
+    throw LauncherError(kind, what + ": " + std::strerror(error) + ": '" + file.string() + "'");
+}
+
+bool is_native_executable(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(file.c_str(), X_OK) == 0;
+}
+
+// The runner program as a path, looked up in PATH the way a shell would, without a shell: the
+// setting names one program, never a command line.
+std::filesystem::path find_program(const std::string& program) {
+    if (program.empty()) {
+        throw LauncherError("FileNotFoundError", "no program set to start the game with");
+    }
+    if (program.find('/') != std::string::npos) {
+        return program;
+    }
+    const std::string search = environment_variable("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+    std::stringstream folders(search);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::filesystem::path candidate =
+            std::filesystem::path(folder.empty() ? "." : folder) / program;
+        if (is_native_executable(candidate)) {
+            return candidate;
+        }
+    }
+    throw LauncherError("FileNotFoundError",
+                        "cannot start the game: program not found: '" + program + "'");
+}
+
+// Runs in the grandchild between fork and exec: async-signal-safe calls only.
+[[noreturn]] void become_game(const char* working_folder, char* const argv[], int report_fd) {
+    sigset_t all;
+    sigemptyset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGCHLD, SIG_DFL);
+    const int null_fd = ::open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+        ::dup2(null_fd, STDIN_FILENO);
+        ::dup2(null_fd, STDOUT_FILENO);
+        ::dup2(null_fd, STDERR_FILENO);
+        if (null_fd > STDERR_FILENO) {
+            ::close(null_fd);
+        }
+    }
+    // The game keeps none of the launcher's files open.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    int error = 0;
+    if (::chdir(working_folder) != 0) {
+        error = errno;
+    } else {
+        ::execv(argv[0], argv);
+        error = errno;
+    }
+    [[maybe_unused]] const auto written = ::write(report_fd, &error, sizeof error);
+    ::_exit(127);
+}
+
+struct ProcessEntry {
+    pid_t pid = 0;
+    std::string name;
+    char state = '?';
+};
+
+std::optional<ProcessEntry> read_process(pid_t pid) {
+    // "pid (name) state ...": the name may itself hold blanks and parentheses.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        return std::nullopt;
+    }
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        close + 2 >= line.size()) {
+        return std::nullopt;
+    }
+    return ProcessEntry{pid, line.substr(open + 1, close - open - 1), line[close + 2]};
+}
+
+// A zombie or dead entry is a game that has ended and only waits to be reaped.
+bool is_alive(const ProcessEntry& entry) { return entry.state != 'Z' && entry.state != 'X'; }
+
+std::vector<ProcessEntry> list_processes() {
+    std::vector<ProcessEntry> processes;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) {
+        throw LauncherError("OSError", std::string("cannot list processes: ") + std::strerror(errno));
+    }
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || pid <= 0) {
+            continue;
+        }
+        // A process may end between the listing and the read.
+        if (auto process = read_process(static_cast<pid_t>(pid))) {
+            processes.push_back(std::move(*process));
+        }
+    }
+    ::closedir(proc);
+    return processes;
+}
+
+bool still_the_game(pid_t pid) {
+    const auto process = read_process(pid);
+    return process && process->name == game_executable_name && is_alive(*process);
+}
+
+}  // namespace
+
+void start_game_process(const std::filesystem::path& executable,
+                        const std::filesystem::path& working_folder,
+                        const std::string& wine_command) {
+    struct stat info {};
+    if (::stat(executable.c_str(), &info) != 0) {
+        raise_start_error(errno, "cannot start the game", executable);
+    }
+    std::vector<std::string> arguments;
+    if (is_native_executable(executable)) {
+        arguments = {std::filesystem::absolute(executable).string()};
+    } else {
+        arguments = {find_program(wine_command).string(),
+                     std::filesystem::absolute(executable).string()};
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const std::string folder = working_folder.string();
+
+    // The grandchild reports a failed exec through this pipe; a successful exec closes it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        raise_start_error(errno, "cannot start the game", executable);
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        raise_start_error(error, "cannot start the game", executable);
+    }
+    if (child == 0) {
+        // The intermediate child leaves at once, so the game is adopted by init and the
+        // launcher neither waits for it nor leaves a zombie behind.
+        ::close(report[0]);
+        ::setsid();
+        const pid_t game = ::fork();
+        if (game == 0) {
+            become_game(folder.c_str(), argv.data(), report[1]);
+        }
+        if (game < 0) {
+            const int error = errno;
+            [[maybe_unused]] const auto written = ::write(report[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        raise_start_error(error, "cannot start the game", arguments.size() > 1
+                                                              ? std::filesystem::path(arguments[0])
+                                                              : executable);
+    }
+}
+
+bool game_is_running() {
+    for (const ProcessEntry& process : list_processes()) {
+        if (process.name.find(game_executable_name) != std::string::npos && is_alive(process)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void kill_game() {
+    std::vector<pid_t> killed;
+    for (const ProcessEntry& process : list_processes()) {
+        if (process.name == game_executable_name && is_alive(process) &&
+            ::kill(process.pid, SIGKILL) == 0) {
+            killed.push_back(process.pid);
+        }
+    }
+    // Like a forced kill from the task list, processes it may not end are passed over quietly.
+    const auto deadline = std::chrono::steady_clock::now() + kill_wait_limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool any_left = false;
+        for (const pid_t pid : killed) {
+            any_left = any_left || still_the_game(pid);
+        }
+        if (!any_left) {
+            return;
+        }
+        std::this_thread::sleep_for(kill_poll_interval);
+    }
+}
+
+}  // namespace mg

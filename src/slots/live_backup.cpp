@@ -1,0 +1,132 @@
+#include "slots/live_backup.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/console.hpp"
+#include "core/copy_tree.hpp"
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "core/names.hpp"
+#include "slots/marker.hpp"
+
+namespace mg {
+namespace {
+
+constexpr const char* unattached = "unattached";
+// "20261215T101500Z": what every backup's name starts with, and what orders them.
+constexpr std::size_t stamp_length = 16;
+// Keeps "<stamp>-<name>-<n>" well inside the file systems' limit on one name.
+constexpr std::size_t longest_slot_part = 200;
+
+std::string utc_stamp(std::chrono::system_clock::time_point now) {
+    using namespace std::chrono;
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss time(floor<seconds>(now - day));
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+bool is_backup_name(const std::string& name) {
+    if (name.size() <= stamp_length || name[stamp_length] != '-') {
+        return false;
+    }
+    for (std::size_t i = 0; i < stamp_length; ++i) {
+        const char c = name[i];
+        const bool wanted = i == 8 ? c == 'T' : i == 15 ? c == 'Z' : c >= '0' && c <= '9';
+        if (!wanted) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Cut at a character boundary, so a long UTF-8 name stays valid text.
+std::string shortened(const std::string& name) {
+    if (name.size() <= longest_slot_part) {
+        return name;
+    }
+    std::size_t end = longest_slot_part;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    std::string cut = name.substr(0, end);
+    // A cut name must still be a plain folder name.
+    while (!cut.empty() && (cut.back() == ' ' || cut.back() == '.')) {
+        cut.pop_back();
+    }
+    return cut.empty() ? unattached : cut;
+}
+
+// The slot the live save folder belongs to, as far as it can be told.
+std::string live_slot_part(const LauncherPaths& paths) {
+    try {
+        const auto name = live_marker_name(paths);
+        if (name && is_plain_folder_name(*name)) {
+            return shortened(*name);
+        }
+    } catch (const LauncherError&) {
+        // An unreadable marker must not stand between the player and a safe copy.
+    }
+    return unattached;
+}
+
+bool holds_anything(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    return !error && it != std::filesystem::directory_iterator();
+}
+
+// Removes all but the newest backups, never the one just made. A backup that cannot be removed
+// only costs room, so it is reported and the load goes on.
+void prune_backups(const std::filesystem::path& folder, const std::string& newest) {
+    std::vector<std::string> older;
+    for (const std::string& name : list_folder_names(folder)) {
+        if (name != newest && is_backup_name(name)) {
+            older.push_back(name);
+        }
+    }
+    if (older.size() < live_backups_kept) {
+        return;
+    }
+    // The name's time stamp orders them; the name itself breaks ties within one second.
+    std::sort(older.begin(), older.end());
+    const std::size_t surplus = older.size() - (live_backups_kept - 1);
+    for (std::size_t i = 0; i < surplus; ++i) {
+        try {
+            remove_tree(folder / older[i]);
+        } catch (const LauncherError& failure) {
+            console_error(std::string("cannot remove an old backup: ") + failure.what());
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths,
+                                                      std::chrono::system_clock::time_point now) {
+    if (!holds_anything(paths.save_appdata_local)) {
+        return std::nullopt;
+    }
+    const auto folder = paths.var_launcher_path / "backups";
+    create_folders(folder);
+    const std::string base = utc_stamp(now) + "-" + live_slot_part(paths);
+    std::string name = base;
+    for (int n = 2; entry_exists(folder / name); ++n) {
+        name = base + "-" + std::to_string(n);
+    }
+    const auto backup = folder / name;
+    copy_tree(paths.save_appdata_local, backup, false);
+    console_line("backup of LOCAL MOSSGROVE in " + backup.string());
+    prune_backups(folder, name);
+    return backup;
+}
+
+}  // namespace mg

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "core/launcher_paths.hpp"
+
+namespace mg {
+
+// How many copies of earlier live save folders `backups` keeps.
+inline constexpr std::size_t live_backups_kept = 20;
+
+// Before a load wipes the live save folder, its contents are copied whole into
+// `backups`/<UTC time>-<slot its marker names, or "unattached">, so a play-through that was
+// never synced into a slot is not lost. Does nothing when the live save folder is missing or
+// empty. Prints the folder it made and keeps only the newest `live_backups_kept` backups.
+// Throws LauncherError when the copy fails; nothing has been wiped by then.
+std::optional<std::filesystem::path> keep_live_backup(
+    const LauncherPaths& paths,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+}  // namespace mg

@@ -1,0 +1,87 @@
+#include "slots/live_save.hpp"
+
+#include "builds/game.hpp"
+#include "core/console.hpp"
+#include "core/copy_tree.hpp"
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "core/names.hpp"
+#include "slots/live_backup.hpp"
+#include "slots/marker.hpp"
+
+namespace mg {
+namespace {
+
+void print_folders(const LauncherPaths& paths) {
+    console_line("Dossier LOCAL MOSSGROVE: " + paths.save_appdata_local.string());
+    console_line("les Save du Launcher se trouve a " + paths.Launcher_save_dir.string());
+}
+
+}  // namespace
+
+void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
+                   const std::string& slot, const std::string& build, Interaction& interaction) {
+    print_folders(paths);
+    console_line("jeux lancer sur la save (" + slot + ")");
+    require_plain_folder_name(slot, "save");
+    const auto slot_folder = paths.Launcher_save_dir / slot;
+    if (!is_folder(slot_folder)) {
+        throw LauncherError("FileNotFoundError", "no such save: '" + slot_folder.string() + "'");
+    }
+
+    const auto& live = paths.save_appdata_local;
+    if (!entry_exists(live)) {
+        raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                         "cannot remove", live);
+    }
+    // Whatever the game wrote since the last sync is kept before the wipe.
+    keep_live_backup(paths);
+    remove_tree(live);
+    create_folders(live);
+
+    console_line(live.string());
+    console_line("copie de la save selectioner dans le LOCAL MOSSGROVE");
+    copy_tree(slot_folder, live, true);
+
+    start_game(paths, settings, build);
+    interaction.play_sound("start.wav");
+}
+
+void save(const LauncherPaths& paths) {
+    console_line("saving..");
+    print_folders(paths);
+    console_line("recherche du nom de la save dans le fichier Mossgrove_Launcher.ini");
+    const auto marker = paths.save_appdata_local / marker_file_name;
+    if (!is_file(marker)) {
+        console_line("Fichier .ini pas ouvert :" + marker.string());
+        return;
+    }
+    const std::string slot = read_marker_name(paths.save_appdata_local);
+    require_plain_folder_name(slot, "save");
+    console_line("sauvegarde la save de LOCAL MOSSGROVE au Laucher");
+    console_line("copie");
+    copy_tree(paths.save_appdata_local, paths.Launcher_save_dir / slot, true);
+    console_line("sauvegarde dans LOCAL MOSSGROVE (" + slot + ")");
+}
+
+bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
+                const std::function<void()>& before_sync) {
+    const auto file0 = paths.save_appdata_local / "file0";
+    if (!is_file(file0)) {
+        return false;
+    }
+    const auto seen = modification_time(file0);
+    if (!seen || seen == stamp.time) {
+        return false;
+    }
+    // Stored before the sync, so a failing sync is not retried on every tick.
+    const auto again = modification_time(file0);
+    stamp.time = again ? again : seen;
+    if (before_sync) {
+        before_sync();
+    }
+    save(paths);
+    return true;
+}
+
+}  // namespace mg

@@ -1,0 +1,48 @@
+#include "slots/marker.hpp"
+
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "core/ini.hpp"
+#include "platform/text_encoding.hpp"
+
+namespace mg {
+namespace {
+
+constexpr const char* marker_section = "Info";
+constexpr const char* marker_key = "name";
+
+IniDocument read_marker(const std::filesystem::path& folder) {
+    return IniDocument::parse(from_system_code_page(read_file(folder / marker_file_name)));
+}
+
+}  // namespace
+
+std::string read_marker_name(const std::filesystem::path& folder) {
+    return read_marker(folder).required_value(marker_section, marker_key);
+}
+
+std::optional<std::string> live_marker_name(const LauncherPaths& paths) {
+    if (!is_file(paths.save_appdata_local / marker_file_name)) {
+        return std::nullopt;
+    }
+    return read_marker_name(paths.save_appdata_local);
+}
+
+void write_new_marker(const std::filesystem::path& folder, const std::string& name) {
+    IniDocument marker;
+    marker.set(marker_section, marker_key, name);
+    write_file_atomically(folder / marker_file_name,
+                          to_system_code_page(marker.write(platform_line_end())));
+}
+
+void rewrite_marker_name(const std::filesystem::path& folder, const std::string& name) {
+    IniDocument marker = read_marker(folder);
+    // A file without the section is not a marker of ours: leave it as it is.
+    if (!marker.has_section(marker_section)) {
+        throw LauncherError("NoSectionError", "No section: '" + std::string(marker_section) + "'");
+    }
+    marker.set(marker_section, marker_key, name);
+    write_file_atomically(folder / marker_file_name, marker.write(platform_line_end()));
+}
+
+}  // namespace mg

@@ -1,0 +1,113 @@
+#include "slots/save_summary.hpp"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "core/ini.hpp"
+#include "platform/text_encoding.hpp"
+
+namespace mg {
+namespace {
+
+constexpr const char* game_settings_file = "mossgrove.ini";
+constexpr const char* game_section = "General";
+// "12.000000": the room number, then seven characters the location key leaves out.
+constexpr std::size_t room_suffix_length = 7;
+
+// The game quotes some of its values; quoted and unquoted read alike.
+std::string without_quotes(std::string_view value) {
+    const auto first = value.find_first_not_of('"');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = value.find_last_not_of('"');
+    return std::string(value.substr(first, last - first + 1));
+}
+
+// A decimal number written out whole, blanks around it allowed. Independent of the locale the
+// window toolkit may have set, since the game always writes a decimal point.
+std::optional<double> parse_number(std::string_view text) {
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-' || text.front() == '+') {
+            return std::nullopt;
+        }
+    }
+    double number = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Drops the last `count` characters, counting a multi-byte UTF-8 character as one.
+std::string drop_last_characters(const std::string& text, std::size_t count) {
+    std::size_t end = text.size();
+    while (count > 0 && end > 0) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        --count;
+    }
+    return text.substr(0, end);
+}
+
+std::string place_name(const RoomTable& rooms, const std::string& key) {
+    if (!rooms.is_object()) {
+        throw LauncherError("AttributeError", "the room table is not a JSON object");
+    }
+    const auto found = rooms.find(key);
+    if (found == rooms.end()) {
+        return "Location not found";
+    }
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+}  // namespace
+
+void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std::string& slot,
+                  SaveSummary& labels) {
+    const auto file = paths.Launcher_save_dir / slot / game_settings_file;
+    if (!is_file(file)) {
+        labels.name.colour = "red";
+        labels.name.text = "Save Empty";
+        labels.location.text.clear();
+        labels.level.text.clear();
+        labels.route.text.clear();
+        return;
+    }
+    const IniDocument settings = IniDocument::parse(from_system_code_page(read_file(file)));
+
+    const std::string love = without_quotes(settings.required_value(game_section, "Love"));
+    const auto level = parse_number(love);
+    if (!level) {
+        throw LauncherError("ValueError", "could not convert string to float: '" + love + "'");
+    }
+    if (*level == 1) {
+        labels.route = {"Pacifist", "green"};
+    } else {
+        labels.route = {"Genocide or neutral", "orange"};
+    }
+
+    labels.name.colour = "white";
+    labels.name.text = "Name:" + without_quotes(settings.required_value(game_section, "Name"));
+
+    labels.level.text = "Lv:" + love.substr(0, 4);
+
+    const std::string room = without_quotes(settings.required_value(game_section, "Room"));
+    labels.location.text = place_name(rooms, drop_last_characters(room, room_suffix_length));
+}
+
+}  // namespace mg

@@ -1,0 +1,60 @@
+#include "slots/slot_store.hpp"
+
+#include <system_error>
+
+#include "core/console.hpp"
+#include "core/copy_tree.hpp"
+#include "core/file_system.hpp"
+#include "core/names.hpp"
+#include "slots/marker.hpp"
+
+namespace mg {
+
+std::vector<std::string> list_slots(const LauncherPaths& paths) {
+    return list_folder_names(paths.Launcher_save_dir);
+}
+
+void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live) {
+    require_plain_folder_name(name, "save");
+    const auto slot = paths.Launcher_save_dir / name;
+    if (import_live) {
+        copy_tree(paths.save_appdata_local, slot, false);
+    } else {
+        create_new_folder(slot);
+    }
+    // Overwrites the live folder's own marker when one came along with the import.
+    write_new_marker(slot, name);
+}
+
+void rename_save(const LauncherPaths& paths, const std::string& old_name,
+                 const std::string& new_name) {
+    require_plain_folder_name(old_name, "save");
+    require_plain_folder_name(new_name, "save");
+    const auto from = paths.Launcher_save_dir / old_name;
+    const auto to = paths.Launcher_save_dir / new_name;
+    console_line("renaming..");
+    console_line("rename" + from.string() + "to" + to.string());
+    rename_path(from, to);
+    rewrite_marker_name(to, new_name);
+}
+
+void delete_save(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
+    if (!is_plain_folder_name(name) || !entry_exists(paths.Launcher_save_dir / name)) {
+        interaction.play_sound("sqek.wav");
+        interaction.inform("U stupid", "This save don't exist");
+        return;
+    }
+    const auto slot = paths.Launcher_save_dir / name;
+    console_line("la save " + name + " va etre suprr");
+    console_line(slot.string());
+    if (interaction.ask_yes_no("Are you sure ?", "Do you want to really reset this timeline ? :)")) {
+        // Only a folder is a slot: a file of that name is left alone.
+        if (!is_folder(slot)) {
+            raise_file_error(std::make_error_code(std::errc::not_a_directory), "cannot remove",
+                             slot);
+        }
+        remove_tree(slot);
+    }
+}
+
+}  // namespace mg
