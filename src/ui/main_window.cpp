@@ -220,7 +220,8 @@ void start_win_menu() {
     w.next_tick = new QTimer(window);
     w.next_tick->setObjectName("timer_winmenu_tick");
     w.next_tick->setSingleShot(true);
-    QObject::connect(w.next_tick, &QTimer::timeout, window, guarded([] { main_update(); }));
+    QObject::connect(w.next_tick, &QTimer::timeout, window,
+                     [tick = guarded([] { main_update(); })] { tick(); });
     w.next_tick->start(0);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/main_window.hpp"
 
+#include <QLineEdit>
 #include <QStringList>
 
 #include "builds/version_store.hpp"
