@@ -1,5 +1,6 @@
 #include "core/copy_tree.hpp"
 
+#include <optional>
 #include <system_error>
 
 #include "core/file_system.hpp"
@@ -36,6 +37,7 @@ std::vector<fs::path> list_entries(const fs::path& folder) {
 
 // Content through a temporary sibling, then times and read-only flag, then the rename.
 void copy_one_file(const fs::path& source, const fs::path& destination) {
+    const FileStamp stamp = read_stamp(source);
     const fs::path temporary = temporary_sibling(destination);
     try {
         std::error_code error;
@@ -43,7 +45,7 @@ void copy_one_file(const fs::path& source, const fs::path& destination) {
         if (error) {
             raise_file_error(error, "cannot copy", source, destination);
         }
-        copy_times_and_read_only(source, temporary);
+        apply_stamp(temporary, stamp);
         fs::rename(temporary, destination, error);
         if (error) {
             raise_file_error(error, "cannot replace", destination);
@@ -62,6 +64,12 @@ CopyTreeError::CopyTreeError(std::vector<CopyFailure> failures)
 
 void copy_tree(const fs::path& source, const fs::path& destination, bool allow_existing) {
     const std::vector<fs::path> entries = list_entries(source);
+    std::optional<FileStamp> folder_stamp;
+    try {
+        folder_stamp = read_stamp(source);
+    } catch (const std::exception&) {
+        // A folder's times are a courtesy; the files inside are what matter.
+    }
     if (allow_existing) {
         create_folders(destination);
     } else {
@@ -85,9 +93,11 @@ void copy_tree(const fs::path& source, const fs::path& destination, bool allow_e
     }
 
     try {
-        copy_times_and_read_only(source, destination);
+        if (folder_stamp) {
+            apply_stamp(destination, *folder_stamp);
+        }
     } catch (const std::exception&) {
-        // A folder's times are a courtesy; the files inside are what matter.
+        // Ignored like its reading above.
     }
     if (!failures.empty()) {
         throw CopyTreeError(std::move(failures));

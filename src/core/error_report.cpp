@@ -31,7 +31,7 @@ std::string failure_kind(const std::exception& failure) {
 }  // namespace
 
 std::string short_failure_message(const std::exception& failure) {
-    return trim(failure_kind(failure) + ": " + failure.what());
+    return trim(failure_kind(failure) + ": " + trim(failure.what()));
 }
 
 std::string full_failure_report(const std::exception& failure) {

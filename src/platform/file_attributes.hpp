@@ -1,12 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace mg {
 
-// Gives `to` the access and modification times and the read-only flag of `from` (on POSIX the
-// permission bits stand for that flag). Follows links. Throws LauncherError.
-void copy_times_and_read_only(const std::filesystem::path& from, const std::filesystem::path& to);
+// The access and modification times and the read-only flag of a file or folder (on POSIX the
+// permission bits stand for that flag), in the system's own units.
+struct FileStamp {
+    std::int64_t access_time = 0;
+    std::int64_t access_fraction = 0;
+    std::int64_t modification_time = 0;
+    std::int64_t modification_fraction = 0;
+    std::uint32_t attributes = 0;
+};
+
+// Both follow links and throw LauncherError. Read the stamp before reading the content: reading
+// a file may move its access time.
+FileStamp read_stamp(const std::filesystem::path& from);
+void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp);
 
 // Gives `to` the permission bits an archive stored for a file, without setuid, setgid or sticky
 // bits. Does nothing where files carry no such bits.

@@ -12,16 +12,25 @@
 
 namespace mg {
 
-void copy_times_and_read_only(const std::filesystem::path& from, const std::filesystem::path& to) {
+FileStamp read_stamp(const std::filesystem::path& from) {
     struct stat source {};
     if (::stat(from.c_str(), &source) != 0) {
         raise_file_error(std::error_code(errno, std::generic_category()), "cannot read times", from);
     }
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    return {source.st_atim.tv_sec, source.st_atim.tv_nsec, source.st_mtim.tv_sec,
+            source.st_mtim.tv_nsec, static_cast<std::uint32_t>(source.st_mode & 0777)};
+}
+
+void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {
+    struct timespec times[2] = {};
+    times[0].tv_sec = static_cast<time_t>(stamp.access_time);
+    times[0].tv_nsec = static_cast<long>(stamp.access_fraction);
+    times[1].tv_sec = static_cast<time_t>(stamp.modification_time);
+    times[1].tv_nsec = static_cast<long>(stamp.modification_fraction);
     if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0) {
         raise_file_error(std::error_code(errno, std::generic_category()), "cannot set times", to);
     }
-    if (::chmod(to.c_str(), source.st_mode & 0777) != 0) {
+    if (::chmod(to.c_str(), static_cast<mode_t>(stamp.attributes)) != 0) {
         raise_file_error(std::error_code(errno, std::generic_category()), "cannot set mode", to);
     }
 }

@@ -17,31 +17,48 @@ namespace {
 
 }  // namespace
 
-void copy_times_and_read_only(const std::filesystem::path& from, const std::filesystem::path& to) {
+FileStamp read_stamp(const std::filesystem::path& from) {
     WIN32_FILE_ATTRIBUTE_DATA source{};
     if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source)) {
         raise_last_error("cannot read times", from);
     }
+    auto ticks = [](const FILETIME& time) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                         time.dwLowDateTime);
+    };
+    return {ticks(source.ftLastAccessTime), 0, ticks(source.ftLastWriteTime), 0,
+            static_cast<std::uint32_t>(source.dwFileAttributes & FILE_ATTRIBUTE_READONLY)};
+}
+
+void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {
+    auto file_time = [](std::int64_t ticks) {
+        FILETIME time{};
+        time.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) & 0xFFFFFFFFu);
+        time.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
+        return time;
+    };
     const DWORD target_attributes = GetFileAttributesW(to.c_str());
-    const bool is_folder = target_attributes != INVALID_FILE_ATTRIBUTES &&
-                           (target_attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (target_attributes == INVALID_FILE_ATTRIBUTES) {
+        raise_last_error("cannot set times", to);
+    }
+    const bool is_folder = (target_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A read-only file refuses new times: clear the flag first, set it last.
+    SetFileAttributesW(to.c_str(), target_attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     HANDLE handle = CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, is_folder ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         raise_last_error("cannot set times", to);
     }
-    const BOOL set = SetFileTime(handle, nullptr, &source.ftLastAccessTime, &source.ftLastWriteTime);
+    const FILETIME access = file_time(stamp.access_time);
+    const FILETIME modification = file_time(stamp.modification_time);
+    const BOOL set = SetFileTime(handle, nullptr, &access, &modification);
     CloseHandle(handle);
     if (!set) {
         raise_last_error("cannot set times", to);
     }
-    DWORD attributes = GetFileAttributesW(to.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        raise_last_error("cannot set read-only flag", to);
-    }
-    attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    attributes |= source.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+    DWORD attributes = target_attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    attributes |= stamp.attributes & FILE_ATTRIBUTE_READONLY;
     if (!SetFileAttributesW(to.c_str(), attributes)) {
         raise_last_error("cannot set read-only flag", to);
     }

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "core/copy_tree.hpp"
+#include "temp_folder.hpp"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+void set_times(const fs::path& path, long seconds) {
+    const struct timespec times[2] = {{seconds - 100, 250}, {seconds, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct stat stat_of(const fs::path& path) {
+    struct stat result {};
+    EXPECT_EQ(::stat(path.c_str(), &result), 0) << path;
+    return result;
+}
+
+TEST(CopyTree, CopiesContentTimesAndReadOnlyFlagIntoANewFolder) {
+    TempFolder temp;
+    const auto source = temp / "slot";
+    write_text(source / "file0", "save zero");
+    write_text(source / "sub" / "deep" / "file9", "nine");
+    set_times(source / "file0", 1600000000);
+    fs::permissions(source / "file0", fs::perms::owner_read | fs::perms::group_read);
+    set_times(source / "sub", 1500000000);
+
+    copy_tree(source, temp / "a" / "b" / "copy", false);
+
+    const auto copy = temp / "a" / "b" / "copy";
+    // Stat before reading: reading moves the access time.
+    const auto file_stat = stat_of(copy / "file0");
+    EXPECT_EQ(read_text(copy / "file0"), "save zero");
+    EXPECT_EQ(read_text(copy / "sub" / "deep" / "file9"), "nine");
+    EXPECT_EQ(file_stat.st_mtim.tv_sec, 1600000000);
+    EXPECT_EQ(file_stat.st_mtim.tv_nsec, 123456789);
+    EXPECT_EQ(file_stat.st_atim.tv_sec, 1600000000 - 100);
+    EXPECT_EQ(file_stat.st_mode & 0777, 0440u);
+    EXPECT_EQ(stat_of(copy / "sub").st_mtim.tv_sec, 1500000000) << "folder times are set last";
+}
+
+TEST(CopyTree, MissingSourceFailsBeforeAnythingIsCreated) {
+    TempFolder temp;
+    EXPECT_THROW(copy_tree(temp / "nothing", temp / "out" / "copy", false), LauncherError);
+    EXPECT_FALSE(fs::exists(temp / "out"));
+}
+
+TEST(CopyTree, RefusesAnExistingDestinationUnlessAllowed) {
+    TempFolder temp;
+    write_text(temp / "src" / "file0", "new");
+    write_text(temp / "dst" / "file0", "old");
+    write_text(temp / "dst" / "only-here", "kept");
+
+    EXPECT_THROW(copy_tree(temp / "src", temp / "dst", false), LauncherError);
+    EXPECT_EQ(read_text(temp / "dst" / "file0"), "old");
+
+    copy_tree(temp / "src", temp / "dst", true);
+    EXPECT_EQ(read_text(temp / "dst" / "file0"), "new");
+    EXPECT_EQ(read_text(temp / "dst" / "only-here"), "kept");
+}
+
+TEST(CopyTree, OverwritesAReadOnlyFileAndLeavesNoTemporaryFiles) {
+    TempFolder temp;
+    write_text(temp / "src" / "file0", "new");
+    write_text(temp / "dst" / "file0", "old");
+    fs::permissions(temp / "dst" / "file0", fs::perms::owner_read);
+
+    copy_tree(temp / "src", temp / "dst", true);
+
+    EXPECT_EQ(read_text(temp / "dst" / "file0"), "new");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp / "dst")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(CopyTree, FollowsLinksAndCopiesWhatTheyPointTo) {
+    TempFolder temp;
+    write_text(temp / "elsewhere" / "real.txt", "real");
+    write_text(temp / "elsewhere" / "dir" / "inner.txt", "inner");
+    fs::create_directories(temp / "src");
+    fs::create_symlink(temp / "elsewhere" / "real.txt", temp / "src" / "link.txt");
+    fs::create_directory_symlink(temp / "elsewhere" / "dir", temp / "src" / "linkdir");
+
+    copy_tree(temp / "src", temp / "dst", false);
+
+    EXPECT_FALSE(fs::is_symlink(temp / "dst" / "link.txt"));
+    EXPECT_EQ(read_text(temp / "dst" / "link.txt"), "real");
+    EXPECT_FALSE(fs::is_symlink(temp / "dst" / "linkdir"));
+    EXPECT_EQ(read_text(temp / "dst" / "linkdir" / "inner.txt"), "inner");
+}
+
+TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
+    TempFolder temp;
+    write_text(temp / "src" / "a-good", "a");
+    write_text(temp / "src" / "sub" / "z-good", "z");
+    fs::create_symlink(temp / "missing-1", temp / "src" / "broken-1");
+    fs::create_symlink(temp / "missing-2", temp / "src" / "sub" / "broken-2");
+    // A folder standing where a file must go cannot be replaced.
+    write_text(temp / "src" / "blocked", "file");
+    fs::create_directories(temp / "dst" / "blocked" / "inside");
+
+    try {
+        copy_tree(temp / "src", temp / "dst", true);
+        FAIL() << "expected the copy to report failures";
+    } catch (const CopyTreeError& failure) {
+        ASSERT_EQ(failure.failures().size(), 3u) << failure.what();
+        EXPECT_EQ(failure.kind(), "CopyError");
+    }
+    EXPECT_EQ(read_text(temp / "dst" / "a-good"), "a");
+    EXPECT_EQ(read_text(temp / "dst" / "sub" / "z-good"), "z");
+    EXPECT_TRUE(fs::is_directory(temp / "dst" / "blocked" / "inside"));
+}
+
+}  // namespace
+}  // namespace mg

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/http.hpp"
+#include "core/settings.hpp"
+#include "https_test_server.hpp"
+
+namespace mg {
+namespace {
+
+using testing::HttpsTestServer;
+using testing::Route;
+
+struct HttpFixture : ::testing::Test {
+    void SetUp() override {
+        LauncherSettings settings;
+        settings.ca_bundle = server.ca_file();
+        set_launcher_settings(settings);
+    }
+    void TearDown() override { set_launcher_settings(LauncherSettings{}); }
+
+    HttpsTestServer server;
+};
+
+TEST_F(HttpFixture, GetFollowsRedirectsAndSendsAUserAgent) {
+    server.add_route({.path = "/moved", .redirect = "/final"});
+    server.add_route({.path = "/final", .body = "here"});
+
+    const HttpReply reply = http_get(server.url("/moved"));
+
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "here");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[1].header("user-agent").empty());
+}
+
+TEST_F(HttpFixture, AnErrorStatusIsAReplyNotAFailure) {
+    server.add_route({.path = "/broken", .status = 500, .body = "oops"});
+    EXPECT_EQ(http_get(server.url("/broken")).status, 500);
+    EXPECT_EQ(http_get(server.url("/unknown")).status, 404);
+}
+
+TEST_F(HttpFixture, RefusesAServerItCannotVerify) {
+    set_launcher_settings(LauncherSettings{});
+    server.add_route({.path = "/x", .body = "secret"});
+    EXPECT_THROW(http_get(server.url("/x")), HttpError);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpFixture, RefusesPlainHttp) {
+    EXPECT_THROW(http_get("http://127.0.0.1:" + std::to_string(server.port()) + "/x"), HttpError);
+}
+
+TEST_F(HttpFixture, StreamsTheBodyInPiecesNoLargerThanAsked) {
+    const std::string body(300000, 'z');
+    server.add_route({.path = "/big", .body = body});
+    std::string received;
+    std::size_t largest = 0;
+    long status = 0;
+    long long length = -1;
+
+    http_get_streamed(server.url("/big"),
+                      {[&](long s, std::optional<long long> l) {
+                           status = s;
+                           length = l.value_or(-1);
+                           return true;
+                       },
+                       [&](const char* data, std::size_t size) {
+                           largest = std::max(largest, size);
+                           received.append(data, size);
+                       }},
+                      81920);
+
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(length, 300000);
+    EXPECT_EQ(received, body);
+    EXPECT_LE(largest, 81920u);
+}
+
+TEST_F(HttpFixture, AStalledTransferEndsAtItsTimeLimit) {
+    server.add_route({.path = "/stall", .body = std::string(200000, 's'), .stall_after = 1000});
+    HttpOptions options;
+    options.stall_seconds = 1;
+    try {
+        http_get(server.url("/stall"), options);
+        FAIL() << "expected the stalled transfer to end";
+    } catch (const HttpError& failure) {
+        EXPECT_EQ(failure.kind(), "TimeoutError");
+    }
+}
+
+TEST_F(HttpFixture, ASecretAddressNeverAppearsInAFailure) {
+    const std::string secret = "https://127.0.0.1:1/api/webhooks/1/TOKEN-xyz";
+    HttpOptions options;
+    options.secret_address = true;
+    try {
+        http_post_json(secret, "{}", options);
+        FAIL() << "nothing listens on port 1";
+    } catch (const HttpError& failure) {
+        EXPECT_EQ(std::string(failure.what()).find("TOKEN-xyz"), std::string::npos);
+        EXPECT_EQ(std::string(failure.what()).find("127.0.0.1"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace mg

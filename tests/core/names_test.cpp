@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/error.hpp"
+#include "core/names.hpp"
+
+namespace mg {
+namespace {
+
+struct NameCase {
+    std::string name;
+    bool plain;
+};
+
+TEST(PlainFolderName, AcceptsOneFolderNameAndRefusesAnythingElse) {
+    const NameCase cases[] = {
+        {"A", true},
+        {"Moss run 2", true},
+        {"v1.08", true},
+        {"50%", true},
+        {"été", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"C:", false},
+        {"name ", false},
+        {"name.", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(is_plain_folder_name(c.name), c.plain) << "'" << c.name << "'";
+        if (c.plain) {
+            EXPECT_NO_THROW(require_plain_folder_name(c.name, "Slot"));
+        } else {
+            EXPECT_THROW(require_plain_folder_name(c.name, "Slot"), LauncherError);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mg

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console_capture.hpp"
+#include "core/error.hpp"
+#include "core/launcher_paths.hpp"
+#include "launcher_folder.hpp"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConsoleCapture;
+using testing::LauncherFolder;
+
+TEST(Verification, FirstStartCreatesTheThreeFoldersWithItsNestedReport) {
+    LauncherFolder folder(false);
+    ConsoleCapture console;
+
+    verification(folder.paths());
+
+    const std::vector<std::string> expected = {
+        "verification...",
+        "dossier version not found",
+        "verification...",
+        "Dosssier version found",
+        "dossier save not found",
+        "verification...",
+        "Dosssier version found",
+        "Dosssier save found",
+        "Local not found never played mossgrove yet?",
+        "verification...",
+        "Dosssier version found",
+        "Dosssier save found",
+        "local MOSSGROVE found",
+        "local MOSSGROVE found",
+        "Dosssier save found",
+        "local MOSSGROVE found",
+    };
+    EXPECT_EQ(console.lines(), expected);
+    EXPECT_TRUE(fs::is_directory(folder.versions()));
+    EXPECT_TRUE(fs::is_directory(folder.saves()));
+    EXPECT_TRUE(fs::is_directory(folder.live()));
+    EXPECT_TRUE(fs::is_empty(folder.live()));
+}
+
+TEST(Verification, WithEverythingInPlaceOnlyReports) {
+    LauncherFolder folder;
+    ConsoleCapture console;
+
+    verification(folder.paths());
+
+    const std::vector<std::string> expected = {"verification...", "Dosssier version found",
+                                               "Dosssier save found", "local MOSSGROVE found"};
+    EXPECT_EQ(console.lines(), expected);
+}
+
+TEST(Verification, AFileStandingWhereAFolderMustBeFails) {
+    LauncherFolder folder(false);
+    testing::write_text(folder.versions(), "not a folder");
+    ConsoleCapture console;
+
+    EXPECT_THROW(verification(folder.paths()), LauncherError);
+    EXPECT_FALSE(fs::exists(folder.saves())) << "nothing after the failing folder is created";
+}
+
+TEST(LauncherPathsResolution, BuildsTheLiveFolderFromDriveAndLoginName) {
+    const auto paths = resolve_launcher_paths();
+    EXPECT_EQ(paths.var_launcher_path, fs::current_path());
+    EXPECT_EQ(paths.Launcher_save_dir, fs::current_path() / "saves");
+    EXPECT_EQ(paths.Launcher_version_dir, fs::current_path() / "versions");
+    EXPECT_FALSE(paths.username.empty());
+    EXPECT_EQ(paths.save_appdata_local.string(),
+              paths.var_winletter + "/users/" + paths.username + "/AppData/Local/MOSSGROVE");
+}
+
+}  // namespace
+}  // namespace mg
