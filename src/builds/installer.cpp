@@ -1,19 +1,97 @@
 #include "builds/installer.hpp"
 
-#include "core/error.hpp"
+#include <mutex>
+
+#include "builds/archive_address.hpp"
+#include "builds/archive_download.hpp"
+#include "builds/archive_unpack.hpp"
+#include "core/console.hpp"
+#include "core/file_system.hpp"
+#include "core/names.hpp"
+#include "platform/file_attributes.hpp"
 
 namespace mg {
+namespace {
 
-void start_win_download(const LauncherPaths&, const LauncherSettings&, const std::string&,
-                        const std::string&, DownloadView&, const std::function<void()>&) {
-    throw LauncherError("NotImplementedError", "installing builds is not available yet");
+// "temp.zip" and the builds folder are shared by every install: one at a time takes them.
+std::mutex& unpack_turn() {
+    static std::mutex mutex;
+    return mutex;
 }
 
-void launch_install(const LauncherPaths&, const LauncherSettings&, const std::string&,
-                    const std::string&, std::shared_ptr<DownloadView>, std::function<void()>) {
-    throw LauncherError("NotImplementedError", "installing builds is not available yet");
+void hand_over(const std::stop_token& stop) {
+    if (stop.stop_requested()) {
+        throw StopRequested{};
+    }
 }
 
-void stop_installs() {}
+// Each install downloads into its own file beside "temp.zip", so two at once never write into
+// the same file; a download that does not complete never replaces "temp.zip".
+bool download_own_copy(const std::string& address, const fs::path& own_copy, DownloadView& view,
+                       const std::stop_token& stop, long stall_seconds) {
+    const auto show = [&](const DownloadProgress& progress) {
+        hand_over(stop);
+        view.show_progress(progress.bar, progress.title);
+    };
+    try {
+        return download_archive(address, own_copy, show, stop, stall_seconds);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(own_copy, ignored);
+        throw;
+    }
+}
+
+}  // namespace
+
+void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
+                 const std::string& name, const std::string& tag, DownloadView& view,
+                 const std::function<void()>& refresh, const std::stop_token& stop,
+                 long stall_seconds) {
+    require_plain_folder_name(name, "build");
+    require_plain_folder_name(tag, "tag");
+    hand_over(stop);
+    view.open();
+
+    const fs::path temp_zip = paths.var_launcher_path / "temp.zip";
+    const fs::path own_copy = temporary_sibling(temp_zip);
+    const std::string address = archive_address(settings.archive_base_url, tag);
+    if (!download_own_copy(address, own_copy, view, stop, stall_seconds)) {
+        hand_over(stop);
+        view.close();
+        return;
+    }
+    console_line("fichier télécharger");
+
+    {
+        std::lock_guard turn(unpack_turn());
+        std::error_code error;
+        fs::rename(own_copy, temp_zip, error);
+        if (error) {
+            std::error_code ignored;
+            fs::remove(own_copy, ignored);
+            raise_file_error(error, "cannot write", temp_zip);
+        }
+        unpack_archive(temp_zip, paths.Launcher_version_dir);
+        console_line("Fini");
+        hand_over(stop);
+        view.close();
+        // Installing under the tag's own name leaves the build where it already is.
+        if (name != tag) {
+            rename_path(paths.Launcher_version_dir / tag, paths.Launcher_version_dir / name);
+        } else if (!is_folder(paths.Launcher_version_dir / tag)) {
+            raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                             "the archive holds no build folder", paths.Launcher_version_dir / tag);
+        }
+    }
+    hand_over(stop);
+    refresh();
+}
+
+void start_win_download(const LauncherPaths& paths, const LauncherSettings& settings,
+                        const std::string& name, const std::string& tag, DownloadView& view,
+                        const std::function<void()>& refresh, long stall_seconds) {
+    run_install(paths, settings, name, tag, view, refresh, std::stop_token{}, stall_seconds);
+}
 
 }  // namespace mg

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "core/launcher_paths.hpp"
@@ -22,10 +23,19 @@ public:
 
 // The whole install of `tag` under the build name `name`, on the calling thread: download to
 // "temp.zip", unpack into `versions`, rename, then `refresh` (handed to the UI thread by the
-// caller's function). Throws on failure.
+// caller's function). A download that receives nothing for `stall_seconds` is given up.
+// Installs running at the same time each download into a file of their own; unpacking and
+// renaming take turns. Throws on failure; before the build is unpacked the window stays open.
 void start_win_download(const LauncherPaths& paths, const LauncherSettings& settings,
                         const std::string& name, const std::string& tag, DownloadView& view,
-                        const std::function<void()>& refresh);
+                        const std::function<void()>& refresh, long stall_seconds = 60);
+
+// The same, giving up at its next hand-over to the view (and ending the transfer at once) when
+// `stop` is requested.
+void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
+                 const std::string& name, const std::string& tag, DownloadView& view,
+                 const std::function<void()>& refresh, const std::stop_token& stop,
+                 long stall_seconds = 60);
 
 // Runs start_win_download on a new worker thread. A failure there is written with its trace to
 // the error output, never to the error report.
@@ -35,5 +45,8 @@ void launch_install(const LauncherPaths& paths, const LauncherSettings& settings
 
 // At the end of the launcher: running installs stop at their next hand-over; waits for them.
 void stop_installs();
+
+// Waits for every running install to end on its own.
+void wait_for_installs();
 
 }  // namespace mg

@@ -139,6 +139,20 @@ std::size_t stream_body(char* data, std::size_t size, std::size_t count, void* u
     return total;
 }
 
+int check_stop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& state = *static_cast<StreamState*>(user);
+    try {
+        if (state.callbacks->should_stop()) {
+            state.stopped = true;
+            return 1;
+        }
+    } catch (...) {
+        state.transfer->callback_failure = std::current_exception();
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 HttpReply http_get(const std::string& url, const HttpOptions& options) {
@@ -169,6 +183,11 @@ void http_get_streamed(const std::string& url, const StreamCallbacks& callbacks,
     curl_easy_setopt(transfer.handle.get(), CURLOPT_BUFFERSIZE, static_cast<long>(max_piece));
     curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &stream_body);
     curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &state);
+    if (callbacks.should_stop) {
+        curl_easy_setopt(transfer.handle.get(), CURLOPT_XFERINFOFUNCTION, &check_stop);
+        curl_easy_setopt(transfer.handle.get(), CURLOPT_XFERINFODATA, &state);
+        curl_easy_setopt(transfer.handle.get(), CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode code = curl_easy_perform(transfer.handle.get());
     if (transfer.callback_failure) {
         std::rethrow_exception(transfer.callback_failure);

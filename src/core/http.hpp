@@ -38,9 +38,12 @@ HttpReply http_post_json(const std::string& url, std::string_view json,
 // `on_reply` gets the final reply's status and content-length (if any) before the first piece,
 // and once at the latest when the transfer ends; returning false ends the transfer quietly.
 // `on_piece` may throw to end the transfer; its exception travels out unchanged.
+// `should_stop`, when given, is asked while the transfer runs, at least once a second even when
+// nothing arrives; returning true ends the transfer quietly, like `on_reply` returning false.
 struct StreamCallbacks {
     std::function<bool(long status, std::optional<long long> content_length)> on_reply;
     std::function<void(const char* data, std::size_t size)> on_piece;
+    std::function<bool()> should_stop;
 };
 void http_get_streamed(const std::string& url, const StreamCallbacks& callbacks,
                        std::size_t max_piece, const HttpOptions& options = {});

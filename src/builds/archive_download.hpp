@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+#include <string>
+
+#include "builds/download_progress.hpp"
+
+namespace mg {
+
+// Pieces the body is written and shown in.
+constexpr std::size_t archive_piece_size = 81920;
+
+// Downloads `address` into `file` (created or emptied), printing the server and size lines,
+// and calls `on_progress` after each piece written. Returns false, having printed
+// "serveur down" and written nothing, when the final reply's status is not 200. A reply
+// without a content-length fails right after its first piece is written. When `stop` is
+// requested the transfer ends promptly and StopRequested is thrown. Throws LauncherError.
+bool download_archive(const std::string& address, const std::filesystem::path& file,
+                      const std::function<void(const DownloadProgress&)>& on_progress,
+                      const std::stop_token& stop, long stall_seconds);
+
+// Thrown where a worker gives up because the launcher is ending: not a failure.
+struct StopRequested {};
+
+}  // namespace mg

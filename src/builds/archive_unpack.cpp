@@ -1,0 +1,220 @@
+#include "builds/archive_unpack.hpp"
+
+#include <zip.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "builds/member_names.hpp"
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "platform/file_attributes.hpp"
+
+namespace mg {
+namespace {
+
+constexpr unsigned file_type_mask = 0170000;
+constexpr unsigned symbolic_link_type = 0120000;
+constexpr std::size_t copy_buffer_size = 1 << 20;
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct MemberCloser {
+    void operator()(zip_file_t* member) const { zip_fclose(member); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+using MemberFile = std::unique_ptr<zip_file_t, MemberCloser>;
+
+struct Member {
+    zip_uint64_t index = 0;
+    std::string name;        // as stored, for messages
+    fs::path relative;       // cleaned, below the destination
+    bool folder = false;
+    std::optional<unsigned> mode;  // unix permission bits, when the archive stored them
+};
+
+fs::path utf8_path(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string path_text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+[[noreturn]] void raise_archive_error(const fs::path& archive, const std::string& what) {
+    throw LauncherError("BadZipFile", what + ": '" + path_text(archive) + "'");
+}
+
+Archive open_archive(const fs::path& archive) {
+    int code = 0;
+    zip_t* handle = zip_open(path_text(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (handle == nullptr) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        raise_archive_error(archive, "cannot open archive (" + text + ")");
+    }
+    return Archive(handle);
+}
+
+// Reads and checks every member before anything is written, so a refused archive leaves the
+// destination untouched.
+std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0) {
+        raise_archive_error(archive_path, "cannot list archive");
+    }
+    std::vector<Member> members;
+    members.reserve(static_cast<std::size_t>(count));
+    for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+            raise_archive_error(archive_path, "cannot read member " + std::to_string(index) + " (" +
+                                                  zip_strerror(archive) + ")");
+        }
+        Member member;
+        member.index = index;
+        member.name = stat.name;
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+            raise_archive_error(archive_path, "encrypted member '" + member.name +
+                                                  "' cannot be unpacked; archive refused");
+        }
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
+            const unsigned mode = attributes >> 16;
+            if ((mode & file_type_mask) == symbolic_link_type) {
+                throw LauncherError("UnsafeArchiveError",
+                                    "the archive holds a symbolic link '" + member.name +
+                                        "'; archive refused: '" + path_text(archive_path) + "'");
+            }
+            if ((mode & 0777) != 0) {
+                member.mode = mode & 0777;
+            }
+        }
+        const std::vector<std::string> parts = sanitize_member_name(member.name);
+        if (parts.empty()) {
+            continue;
+        }
+        for (const std::string& part : parts) {
+            member.relative /= utf8_path(part);
+        }
+        member.folder = names_folder(member.name);
+        members.push_back(std::move(member));
+    }
+    return members;
+}
+
+bool is_inside(const fs::path& candidate, const fs::path& root) {
+    auto it = candidate.begin();
+    for (const auto& part : root) {
+        if (it == candidate.end() || *it != part) {
+            return false;
+        }
+        ++it;
+    }
+    return true;
+}
+
+// Creates folders below the destination, after making sure that no link already there leads
+// them elsewhere. Each folder is checked once.
+class FolderMaker {
+public:
+    explicit FolderMaker(const fs::path& destination)
+        : destination_(destination), root_(fs::canonical(destination)) {}
+
+    void make(const fs::path& relative) {
+        if (relative.empty() || !made_.insert(relative).second) {
+            return;
+        }
+        const fs::path folder = destination_ / relative;
+        std::error_code error;
+        const fs::path resolved = fs::weakly_canonical(folder, error);
+        if (error) {
+            raise_file_error(error, "cannot resolve", folder);
+        }
+        if (!is_inside(resolved, root_)) {
+            throw LauncherError("UnsafeArchiveError", "refusing to write outside '" +
+                                                          path_text(destination_) + "' through '" +
+                                                          path_text(folder) + "'");
+        }
+        create_folders(folder);
+    }
+
+private:
+    fs::path destination_;
+    fs::path root_;
+    std::set<fs::path> made_;
+};
+
+void write_member(zip_t* archive, const fs::path& archive_path, const Member& member,
+                  const fs::path& target, std::vector<char>& buffer) {
+    MemberFile source(zip_fopen_index(archive, member.index, 0));
+    if (!source) {
+        raise_archive_error(archive_path, "cannot read member '" + member.name + "' (" +
+                                              zip_strerror(archive) + ")");
+    }
+    const fs::path temporary = temporary_sibling(target);
+    try {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            raise_file_error(std::error_code(errno, std::generic_category()), "cannot write",
+                             target);
+        }
+        for (;;) {
+            const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
+            if (got < 0) {
+                raise_archive_error(archive_path, "cannot read member '" + member.name + "' (" +
+                                                      zip_file_strerror(source.get()) + ")");
+            }
+            if (got == 0) {
+                break;
+            }
+            out.write(buffer.data(), static_cast<std::streamsize>(got));
+        }
+        out.close();
+        if (!out) {
+            raise_file_error(std::make_error_code(std::errc::io_error), "cannot write", target);
+        }
+        if (member.mode) {
+            apply_stored_permissions(temporary, *member.mode);
+        }
+        std::error_code error;
+        fs::rename(temporary, target, error);
+        if (error) {
+            raise_file_error(error, "cannot write", target);
+        }
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
+}
+
+}  // namespace
+
+void unpack_archive(const fs::path& archive_path, const fs::path& destination) {
+    Archive archive = open_archive(archive_path);
+    const std::vector<Member> members = plan_members(archive.get(), archive_path);
+    FolderMaker folders(destination);
+    std::vector<char> buffer(copy_buffer_size);
+    for (const Member& member : members) {
+        if (member.folder) {
+            folders.make(member.relative);
+            continue;
+        }
+        folders.make(member.relative.parent_path());
+        write_member(archive.get(), archive_path, member, destination / member.relative, buffer);
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,98 @@
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "builds/archive_download.hpp"
+#include "builds/installer.hpp"
+#include "core/console.hpp"
+#include "core/error.hpp"
+#include "core/error_report.hpp"
+#include "platform/stacktrace.hpp"
+
+namespace mg {
+namespace {
+
+struct Worker {
+    std::jthread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+};
+
+std::mutex& workers_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::list<Worker>& workers() {
+    static std::list<Worker> list;
+    return list;
+}
+
+void report_worker_failure(const std::exception& failure) {
+    if (dynamic_cast<const LauncherError*>(&failure) != nullptr) {
+        console_error(full_failure_report(failure));
+        return;
+    }
+    // Only the launcher's own errors carry where they were raised; say where it was caught.
+    console_error("Traceback (most recent call first):\n" + capture_stacktrace() +
+                  short_failure_message(failure));
+}
+
+// Takes the running workers out of the list, so that they are joined outside the lock.
+std::list<Worker> take_workers() {
+    std::lock_guard lock(workers_mutex());
+    return std::exchange(workers(), {});
+}
+
+}  // namespace
+
+void launch_install(const LauncherPaths& paths, const LauncherSettings& settings,
+                    const std::string& name, const std::string& tag,
+                    std::shared_ptr<DownloadView> view, std::function<void()> refresh) {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([=](std::stop_token stop) {
+        try {
+            run_install(paths, settings, name, tag, *view, refresh, stop);
+        } catch (const StopRequested&) {
+            // The launcher is ending; the user is gone.
+        } catch (const std::exception& failure) {
+            report_worker_failure(failure);
+        } catch (...) {
+            console_error("Traceback (most recent call first):\n" + capture_stacktrace() +
+                          "unknown failure in the install worker");
+        }
+        finished->store(true);
+    });
+
+    std::list<Worker> done;
+    std::lock_guard lock(workers_mutex());
+    // Workers that have ended are joined here, so the list only holds running ones.
+    for (auto it = workers().begin(); it != workers().end();) {
+        auto next = std::next(it);
+        if (it->finished->load()) {
+            done.splice(done.end(), workers(), it);
+        }
+        it = next;
+    }
+    workers().push_back(Worker{std::move(thread), std::move(finished)});
+}
+
+void stop_installs() {
+    std::list<Worker> running = take_workers();
+    for (Worker& worker : running) {
+        worker.thread.request_stop();
+    }
+    for (Worker& worker : running) {
+        worker.thread.join();
+    }
+}
+
+void wait_for_installs() {
+    std::list<Worker> running = take_workers();
+    for (Worker& worker : running) {
+        worker.thread.join();
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,44 @@
+#include "builds/version_store.hpp"
+
+#include "core/console.hpp"
+#include "core/file_system.hpp"
+#include "core/names.hpp"
+
+namespace mg {
+
+std::vector<std::string> list_versions(const LauncherPaths& paths) {
+    return list_folder_names(paths.Launcher_version_dir);
+}
+
+void rename_version(const LauncherPaths& paths, const std::string& old_name,
+                    const std::string& new_name) {
+    require_plain_folder_name(old_name, "build");
+    require_plain_folder_name(new_name, "build");
+    const fs::path from = paths.Launcher_version_dir / old_name;
+    const fs::path to = paths.Launcher_version_dir / new_name;
+    console_line("renaming..");
+    console_line("rename " + from.string() + " to " + to.string());
+    rename_path(from, to);
+}
+
+void delete_version(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
+    // Any entry of that name counts here; a file is refused only when the removal tries it.
+    if (!is_plain_folder_name(name) || !entry_exists(paths.Launcher_version_dir / name)) {
+        interaction.play_sound("sqek.wav");
+        interaction.inform("U stupid", "This version don't exist");
+        return;
+    }
+    const fs::path build = paths.Launcher_version_dir / name;
+    console_line("la version " + name + " va etre suprr");
+    console_line(build.string());
+    if (!interaction.ask_yes_no("Are you sure ?", "Do you want to realy end now ?")) {
+        return;
+    }
+    if (!is_folder(build)) {
+        raise_file_error(std::make_error_code(std::errc::not_a_directory), "cannot remove build",
+                         build);
+    }
+    remove_tree(build);
+}
+
+}  // namespace mg
