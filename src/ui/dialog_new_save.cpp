@@ -45,11 +45,12 @@ void new_save() {
     ok->setObjectName("button_newsave_ok");
     packer.bottom(ok);
 
-    QObject::connect(ok, &QPushButton::clicked, dialog,
-                     guarded([dialog, name = QPointer(name), import_live = QPointer(import_live)](bool) {
-                         newing_save(name->text().toStdString(), import_live->isChecked());
-                         dialog->close();
-                     }));
+    QObject::connect(
+        ok, &QPushButton::clicked, dialog,
+        guarded([dialog, name = QPointer(name), import_live = QPointer(import_live)](bool) {
+            newing_save(name->text().toStdString(), import_live->isChecked());
+            dialog->close();
+        }));
     dialog->show();
     interaction().play_sound("new.wav");
 }

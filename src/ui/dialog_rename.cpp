@@ -34,9 +34,8 @@ void open_rename_dialog(const QString& name, const QString& title, RenameOperati
     auto* field = new QLineEdit(dialog);
     field->setObjectName("entry_rename_name");
     packer.top(field);
-    QPushButton* button = make_dialog_picture_button(dialog, "button_rename_rename",
-                                                     launcher().pictures.picture_rename_0,
-                                                     "Rename");
+    QPushButton* button = make_dialog_picture_button(
+        dialog, "button_rename_rename", launcher().pictures.picture_rename_0, "Rename");
     button->setFont(QFont("System"));
     packer.bottom(button, 10, 10);
 

@@ -21,10 +21,10 @@ constexpr int menu_height = 500;
 
 // The main window: its close button ends the launcher.
 class MenuWindow : public QWidget {
-public:
+  public:
     explicit MenuWindow(QWidget* owner) : QWidget(owner, Qt::Window) {}
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         guarded([] { quit_app(); })();
@@ -78,7 +78,8 @@ QComboBox* make_box(QWidget* parent, const QString& name) {
 
 template <typename Command>
 void bind(QPushButton* button, Command command) {
-    QObject::connect(button, &QPushButton::clicked, button, guarded([command](bool) { command(); }));
+    QObject::connect(button, &QPushButton::clicked, button,
+                     guarded([command](bool) { command(); }));
 }
 
 // The white panel with its black inner frame, holding a title label and a box.
@@ -147,11 +148,13 @@ void build_saves_panel(MainWindow& w, QWidget* window) {
     bind(save, save_command);
 
     const QColor summary_colour("#ffffff");
-    w.label_winmenu_save_save = make_label(panel, "label_winmenu_save_save", "", 15, summary_colour);
+    w.label_winmenu_save_save =
+        make_label(panel, "label_winmenu_save_save", "", 15, summary_colour);
     packer.top(w.label_winmenu_save_save);
     w.label_winmenu_route = make_label(panel, "label_winmenu_route", "", 15, summary_colour);
     packer.top(w.label_winmenu_route);
-    w.label_winmenu_save_name = make_label(panel, "label_winmenu_save_name", "", 15, summary_colour);
+    w.label_winmenu_save_name =
+        make_label(panel, "label_winmenu_save_name", "", 15, summary_colour);
     packer.top(w.label_winmenu_save_name);
     w.label_winmenu_save_lv = make_label(panel, "label_winmenu_save_lv", "", 15, summary_colour);
     packer.top(w.label_winmenu_save_lv);
@@ -164,15 +167,15 @@ void build_widgets(MainWindow& w, QWidget* window) {
     build_versions_panel(w, window);
     build_saves_panel(w, window);
 
-    w.button_winmenu_start = make_picture_button(window, "button_winmenu_start",
-                                                 launcher().pictures.picture_run_0,
-                                                 "picture_run_0");
+    w.button_winmenu_start = make_picture_button(
+        window, "button_winmenu_start", launcher().pictures.picture_run_0, "picture_run_0");
     place_button(w.button_winmenu_start, 0.5);
     bind(w.button_winmenu_start, run_button_command);
 
     w.label_version = make_label(window, "label_version",
                                  QString::fromStdString(launcher().version), 15, Qt::white);
-    place(w.label_version, {.relx = 0.95, .rely = 0.95, .anchor = Qt::AlignRight | Qt::AlignVCenter});
+    place(w.label_version,
+          {.relx = 0.95, .rely = 0.95, .anchor = Qt::AlignRight | Qt::AlignVCenter});
 }
 
 // The window is shown however far building got, so that its close button can end the launcher.

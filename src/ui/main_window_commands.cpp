@@ -23,8 +23,12 @@ void delete_version_command() {
     delete_version(launcher().paths, versions_box_text(), interaction());
 }
 
-void delete_save_command() { delete_save(launcher().paths, saves_box_text(), interaction()); }
+void delete_save_command() {
+    delete_save(launcher().paths, saves_box_text(), interaction());
+}
 
-void save_command() { save(launcher().paths); }
+void save_command() {
+    save(launcher().paths);
+}
 
 }  // namespace mg

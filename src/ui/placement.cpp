@@ -8,7 +8,7 @@ namespace {
 
 // Re-applies a placement whenever the parent is resized or a child asks for a new size.
 class PlacementKeeper : public QObject {
-public:
+  public:
     PlacementKeeper(QWidget* widget, const Placement& placement)
         : QObject(widget), widget_(widget), placement_(placement) {
         widget->parentWidget()->installEventFilter(this);
@@ -23,21 +23,27 @@ public:
         return false;
     }
 
-private:
+  private:
     void apply() {
         const QWidget* parent = widget_->parentWidget();
-        const QSize natural = widget_->sizeHint().expandedTo(widget_->minimumSizeHint());
+        const QSize natural = widget_->sizeHint()
+                                  .expandedTo(widget_->minimumSizeHint())
+                                  .expandedTo(widget_->minimumSize())
+                                  .boundedTo(widget_->maximumSize());
         const bool sized_x = placement_.relwidth != 0 || placement_.extra_width != 0;
         const bool sized_y = placement_.relheight != 0 || placement_.extra_height != 0;
-        const int width = sized_x ? static_cast<int>(std::lround(placement_.relwidth * parent->width())) +
-                                        placement_.extra_width
-                                  : natural.width();
-        const int height = sized_y ? static_cast<int>(std::lround(placement_.relheight *
-                                                                  parent->height())) +
-                                         placement_.extra_height
-                                   : natural.height();
-        const double anchor_x = std::lround(placement_.relx * parent->width()) + placement_.offset_x;
-        const double anchor_y = std::lround(placement_.rely * parent->height()) + placement_.offset_y;
+        const int width =
+            sized_x ? static_cast<int>(std::lround(placement_.relwidth * parent->width())) +
+                          placement_.extra_width
+                    : natural.width();
+        const int height =
+            sized_y ? static_cast<int>(std::lround(placement_.relheight * parent->height())) +
+                          placement_.extra_height
+                    : natural.height();
+        const double anchor_x =
+            std::lround(placement_.relx * parent->width()) + placement_.offset_x;
+        const double anchor_y =
+            std::lround(placement_.rely * parent->height()) + placement_.offset_y;
         double x = anchor_x - width / 2.0;
         double y = anchor_y - height / 2.0;
         if (placement_.anchor & Qt::AlignLeft) {
@@ -50,8 +56,8 @@ private:
         } else if (placement_.anchor & Qt::AlignBottom) {
             y = anchor_y - height;
         }
-        const QRect wanted(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
-                           width, height);
+        const QRect wanted(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), width,
+                           height);
         if (widget_->geometry() != wanted) {
             widget_->setGeometry(wanted);
         }
@@ -67,7 +73,9 @@ void place(QWidget* widget, const Placement& placement) {
     new PlacementKeeper(widget, placement);
 }
 
-Packer::Packer(QWidget* parent) : layout_(new QVBoxLayout(parent)), stretch_(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding)) {
+Packer::Packer(QWidget* parent)
+    : layout_(new QVBoxLayout(parent)),
+      stretch_(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     layout_->addItem(stretch_);

@@ -28,12 +28,12 @@ void place(QWidget* widget, const Placement& placement);
 // Stacks widgets from the top (or from the bottom) of a parent, each centred horizontally, with
 // padding above and below.
 class Packer {
-public:
+  public:
     explicit Packer(QWidget* parent);
     void top(QWidget* widget, int pad_above = 0, int pad_below = 0);
     void bottom(QWidget* widget, int pad_above = 0, int pad_below = 0);
 
-private:
+  private:
     QVBoxLayout* layout_;
     QSpacerItem* stretch_;
 };

@@ -86,8 +86,8 @@ void summary_panel_step(MainWindow& w) {
 
 void watch_panel_step(LauncherState& state) {
     QWidget* popup = nullptr;
-    const bool synced = watch_step(state.paths, state.last_time_save,
-                                   [&popup] { popup = open_saving_popup(); });
+    const bool synced =
+        watch_step(state.paths, state.last_time_save, [&popup] { popup = open_saving_popup(); });
     if (synced) {
         interaction().play_sound("save.wav");
         if (popup != nullptr) {

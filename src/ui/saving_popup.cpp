@@ -18,13 +18,13 @@ constexpr int popup_close_delay_ms = 2500;
 
 QWidget* open_saving_popup() {
     const LauncherState& state = launcher();
-    auto* popup = new QWidget(state.ui_root, Qt::Window | Qt::FramelessWindowHint |
-                                                 Qt::WindowStaysOnTopHint);
+    auto* popup =
+        new QWidget(state.ui_root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     popup->setObjectName("win_save");
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setWindowTitle("save");
-    popup->setGeometry(state.screen_width - popup_width,
-                       round_half_even(state.screen_height * 0.8), popup_width, popup_height);
+    popup->setGeometry(state.screen_width - popup_width, round_half_even(state.screen_height * 0.8),
+                       popup_width, popup_height);
 
     // The window's own background shows as a rim around the black frame.
     QWidget* frame = make_frame(popup, "frame_save", Qt::black);
@@ -34,7 +34,10 @@ QWidget* open_saving_popup() {
     label->setObjectName("label_save");
     label->setFont(QFont("System", 20));
     paint(label, Qt::black, Qt::white);
-    place(label, {.relx = 0, .rely = 0, .offset_x = 15, .offset_y = 35,
+    place(label, {.relx = 0,
+                  .rely = 0,
+                  .offset_x = 15,
+                  .offset_y = 35,
                   .anchor = Qt::AlignLeft | Qt::AlignVCenter});
     popup->show();
     return popup;

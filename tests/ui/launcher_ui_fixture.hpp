@@ -25,7 +25,7 @@ void run_events_for(std::chrono::milliseconds duration);
 // shipped files, its pictures and room table loaded, a fresh hidden UI root and a 1920 x 1080
 // screen. Message boxes are answered by `boxes`. Tear-down destroys every window.
 class LauncherUiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -39,7 +39,7 @@ protected:
     LauncherFolder folder;
     MessageBoxAnswerer boxes;
 
-private:
+  private:
     std::filesystem::path previous_directory_;
 };
 

@@ -39,9 +39,9 @@ void MessageBoxAnswerer::look() {
         }
         if (box->button(button) == nullptr) {
             // A box with one confirming button (the information box).
-            button = box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok
-                                                               : QMessageBox::StandardButton(
-                                                                     int(box->standardButtons()));
+            button = box->standardButtons() & QMessageBox::Ok
+                         ? QMessageBox::Ok
+                         : QMessageBox::StandardButton(int(box->standardButtons()));
         }
         boxes_.push_back({box->windowTitle().toStdString(), box->text().toStdString(), button});
         if (QAbstractButton* target = box->button(button)) {

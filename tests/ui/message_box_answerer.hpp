@@ -14,7 +14,7 @@ namespace mg::testing {
 // next scripted button. A box with no scripted answer gets "No" (or its only button) and is
 // recorded as unexpected.
 class MessageBoxAnswerer : public QObject {
-public:
+  public:
     struct Box {
         std::string title;
         std::string text;
@@ -30,7 +30,7 @@ public:
     std::vector<std::string> titles() const;
     int unexpected() const { return unexpected_; }
 
-private:
+  private:
     void look();
 
     QTimer timer_;
