@@ -11,10 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -100,20 +101,66 @@ struct ProcessEntry {
     char state = '?';
 };
 
+// Read with plain system calls: the running check reads every process on every refresh tick.
+std::optional<std::string> read_small_file(int folder_fd, const char* path) {
+    const int fd = ::openat(folder_fd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char buffer[512];
+    ssize_t size = 0;
+    do {
+        size = ::read(fd, buffer, sizeof buffer);
+    } while (size < 0 && errno == EINTR);
+    ::close(fd);
+    if (size <= 0) {
+        return std::nullopt;
+    }
+    return std::string(buffer, static_cast<std::size_t>(size));
+}
+
+// The process's name, as cheap to get as the kernel allows.
+std::optional<std::string> read_name(int proc_fd, const std::string& pid_text) {
+    auto name = read_small_file(proc_fd, (pid_text + "/comm").c_str());
+    if (name && !name->empty() && name->back() == '\n') {
+        name->pop_back();
+    }
+    return name;
+}
+
+// 'R', 'S', ... or 'Z' for an ended process not yet reaped; nullopt when gone.
+std::optional<char> read_state(int proc_fd, const std::string& pid_text) {
+    // "pid (name) state ...": the name may hold blanks and parentheses.
+    const auto line = read_small_file(proc_fd, (pid_text + "/stat").c_str());
+    if (!line) {
+        return std::nullopt;
+    }
+    const auto close = line->rfind(')');
+    if (close == std::string::npos || close + 2 >= line->size()) {
+        return std::nullopt;
+    }
+    return (*line)[close + 2];
+}
+
+std::optional<ProcessEntry> read_process(int proc_fd, const std::string& pid_text, pid_t pid) {
+    auto name = read_name(proc_fd, pid_text);
+    if (!name) {
+        return std::nullopt;
+    }
+    ProcessEntry entry{pid, std::move(*name), '?'};
+    // Only a game's state matters; reading it for every process would cost the tick dearly.
+    if (entry.name.find(game_executable_name) != std::string::npos) {
+        const auto state = read_state(proc_fd, pid_text);
+        if (!state) {
+            return std::nullopt;
+        }
+        entry.state = *state;
+    }
+    return entry;
+}
+
 std::optional<ProcessEntry> read_process(pid_t pid) {
-    // "pid (name) state ...": the name may itself hold blanks and parentheses.
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        return std::nullopt;
-    }
-    const auto open = line.find('(');
-    const auto close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open ||
-        close + 2 >= line.size()) {
-        return std::nullopt;
-    }
-    return ProcessEntry{pid, line.substr(open + 1, close - open - 1), line[close + 2]};
+    return read_process(AT_FDCWD, "/proc/" + std::to_string(pid), pid);
 }
 
 // A zombie or dead entry is a game that has ended and only waits to be reaped.
@@ -132,7 +179,7 @@ std::vector<ProcessEntry> list_processes() {
             continue;
         }
         // A process may end between the listing and the read.
-        if (auto process = read_process(static_cast<pid_t>(pid))) {
+        if (auto process = read_process(::dirfd(proc), entry->d_name, static_cast<pid_t>(pid))) {
             processes.push_back(std::move(*process));
         }
     }

@@ -1,0 +1,201 @@
+#include "platform/game_process.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "builds/game.hpp"
+#include "core/error.hpp"
+#include "platform/stand_in_game.hpp"
+#include "support/temp_folder.hpp"
+
+namespace mg::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Another test binary on this machine may run a game of its own at any time.
+bool other_games_alive(const std::vector<pid_t>& ours) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string text = entry.path().filename().string();
+        if (text.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const pid_t pid = std::stoi(text);
+        const auto state = process_state(pid);
+        if (state && state->name.find("MOSSGROVE.exe") != std::string::npos &&
+            !process_gone(pid) && std::find(ours.begin(), ours.end(), pid) == ours.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string link_target(pid_t pid, const std::string& entry) {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/" + entry, error).string();
+}
+
+TEST(GameProcess, StartLeavesTheGameDetachedInTheLauncherFolder) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    const auto game = folder.install_game(folder.versions() / "B");
+
+    start_game_process(game, folder.launcher(), "wine");
+
+    std::vector<pid_t> games;
+    ASSERT_TRUE(eventually([&] {
+        games = processes_in(folder.launcher());
+        return !games.empty();
+    }));
+    ASSERT_EQ(games.size(), 1u);
+    const pid_t pid = games.front();
+    // Not our child: nothing to reap, no handle kept.
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(link_target(pid, "fd/1"), "/dev/null");
+    EXPECT_EQ(link_target(pid, "fd/2"), "/dev/null");
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder.live() / "file0"); }));
+    EXPECT_TRUE(game_is_running());
+
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return process_gone(pid); }));
+}
+
+TEST(GameProcess, FileThatCannotRunNativelyGoesToTheRunnerAsOneArgument) {
+    GameLauncherFolder folder;
+    // A runner that records what it was given and where.
+    const auto runner = folder.root() / "runner";
+    const auto record = folder.root() / "record.txt";
+    write_text(runner, "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" \"$(pwd)\" > '" + record.string() +
+                           "'\n");
+    fs::permissions(runner, fs::perms::owner_all);
+    const auto game = folder.versions() / "with blank" / "MOSSGROVE.exe";
+    write_text(game, "MZ not for this system");
+
+    start_game_process(game, folder.launcher(), runner.string());
+
+    ASSERT_TRUE(eventually([&] { return fs::exists(record) && !read_text(record).empty(); }));
+    EXPECT_EQ(read_text(record), "1|" + game.string() + "|" + folder.launcher().string() + "|");
+}
+
+TEST(GameProcess, StartFailuresReachTheCaller) {
+    GameLauncherFolder folder;
+    const auto not_executable = folder.versions() / "B" / "MOSSGROVE.exe";
+    write_text(not_executable, "MZ");
+    const auto broken = folder.versions() / "C" / "MOSSGROVE.exe";
+    write_text(broken, "neither a program nor a script\n");
+    fs::permissions(broken, fs::perms::owner_all);
+
+    struct Case {
+        fs::path file;
+        std::string runner;
+    };
+    const std::vector<Case> cases = {
+        {folder.versions() / "none" / "MOSSGROVE.exe", "wine"},  // no such file
+        {not_executable, "no-such-runner-for-mossgrove"},         // runner not on PATH
+        {not_executable, "/no/such/wine"},                        // runner path missing
+        {not_executable, "sh -c 'touch hacked'"},                 // one program, never a shell
+        {broken, "wine"},                                          // exec refuses the file
+        {not_executable, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string() + " / " + c.runner);
+        EXPECT_THROW(start_game_process(c.file, folder.launcher(), c.runner), LauncherError);
+    }
+    EXPECT_FALSE(fs::exists(folder.launcher() / "hacked"));
+}
+
+TEST(GameProcess, RunningCheckSeesAnyNameHoldingTheGameName) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    const auto other = folder.install_game(folder.root() / "bin", "xMOSSGROVE.exe");
+
+    const pid_t pid = spawn_child(other, folder.launcher());
+    ASSERT_TRUE(eventually([&] { return process_state(pid) &&
+                                        process_state(pid)->name == "xMOSSGROVE.exe"; }));
+    EXPECT_TRUE(game_is_running());
+    end_child(pid);
+}
+
+TEST(GameProcess, KillEndsEveryGameButSparesOtherNames) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment, 1000);
+    const auto game = folder.install_game(folder.root() / "bin");
+    const auto other = folder.install_game(folder.root() / "bin", "xMOSSGROVE.exe");
+
+    const pid_t first = spawn_child(game, folder.launcher());
+    const pid_t second = spawn_child(game, folder.launcher());
+    const pid_t bystander = spawn_child(other, folder.launcher());
+    ASSERT_TRUE(eventually([&] { return processes_in(folder.launcher()).size() == 2; }));
+
+    // Our own children stay as zombies until reaped; the kill counts them as gone.
+    kill_game();
+
+    EXPECT_TRUE(process_gone(first));
+    EXPECT_TRUE(process_gone(second));
+    EXPECT_FALSE(process_gone(bystander));
+    for (const pid_t pid : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    end_child(bystander);
+}
+
+TEST(GameProcess, KillEndsDetachedGames) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment, 1000);
+    const auto game = folder.install_game(folder.versions() / "B");
+    start_game_process(game, folder.launcher(), "wine");
+    start_game_process(game, folder.launcher(), "wine");
+    std::vector<pid_t> games;
+    ASSERT_TRUE(eventually([&] {
+        games = processes_in(folder.launcher());
+        return games.size() == 2;
+    }));
+
+    kill_game();
+
+    for (const pid_t pid : games) {
+        EXPECT_TRUE(process_gone(pid));
+    }
+}
+
+TEST(GameProcess, EndedGameWaitingToBeReapedDoesNotCountAsRunning) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    const auto game = folder.install_game(folder.root() / "bin");
+    const pid_t pid = spawn_child(game, folder.launcher());
+    ASSERT_TRUE(eventually([&] { return processes_in(folder.launcher()).size() == 1; }));
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(eventually([&] { return process_state(pid) && process_state(pid)->state == 'Z'; }));
+
+    if (other_games_alive({pid})) {
+        end_child(pid);
+        GTEST_SKIP() << "another game runs on this machine; the answer would be theirs";
+    }
+    EXPECT_FALSE(game_is_running());
+    end_child(pid);
+}
+
+TEST(StartGame, RefusesBadBuildNamesAndMissingExecutables) {
+    GameLauncherFolder folder;
+    fs::create_directories(folder.versions() / "empty");
+    // What ".." would reach if it were taken as a build.
+    folder.install_game(folder.launcher());
+    for (const std::string build : {"", ".", "..", "../..", "a/b", "a\\b", "c:", "B ", "B.",
+                                    "empty", "missing"}) {
+        SCOPED_TRACE(build);
+        EXPECT_THROW(start_game(folder.paths(), LauncherSettings{}, build), LauncherError);
+    }
+    EXPECT_TRUE(processes_in(folder.launcher()).empty());
+    EXPECT_TRUE(processes_in(folder.root()).empty());
+}
+
+}  // namespace
+}  // namespace mg::testing

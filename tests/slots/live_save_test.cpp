@@ -1,0 +1,316 @@
+#include "slots/live_save.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/copy_tree.hpp"
+#include "core/error.hpp"
+#include "platform/game_process.hpp"
+#include "platform/stand_in_game.hpp"
+#include "slots/live_backup.hpp"
+#include "slots/marker.hpp"
+#include "slots/save_summary.hpp"
+#include "slots/slot_store.hpp"
+#include "support/console_capture.hpp"
+#include "support/scripted_interaction.hpp"
+#include "support/temp_folder.hpp"
+
+namespace mg::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+std::vector<std::string> backups_of(const LauncherPaths& paths) {
+    std::vector<std::string> names;
+    if (fs::exists(paths.var_launcher_path / "backups")) {
+        for (const auto& entry : fs::directory_iterator(paths.var_launcher_path / "backups")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void make_slot(const LauncherPaths& paths, const std::string& name) {
+    create_slot(paths, name, false);
+    write_text(paths.Launcher_save_dir / name / "file0", "slot " + name);
+}
+
+std::chrono::system_clock::time_point at(int year, unsigned month, unsigned day, int h, int m,
+                                         int s) {
+    using namespace std::chrono;
+    return sys_days(year_month_day(std::chrono::year(year), std::chrono::month(month),
+                                   std::chrono::day(day))) +
+           hours(h) + minutes(m) + seconds(s);
+}
+
+TEST(Sync, CopiesTheLiveFolderIntoTheSlotItsMarkerNames) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    write_text(folder.saves() / "A" / "only-in-slot", "kept");
+    write_text(folder.saves() / "A" / "file9", "deleted by the game since");
+    write_text(folder.live() / "Mossgrove_Launcher.ini", "[Info]\nname = A\n\n");
+    write_text(folder.live() / "file0", "new save");
+    write_text(folder.live() / "sub" / "file1", "deep");
+    ConsoleCapture console;
+
+    save(folder.paths());
+
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "new save");
+    EXPECT_EQ(read_text(folder.saves() / "A" / "sub" / "file1"), "deep");
+    EXPECT_EQ(read_text(folder.saves() / "A" / "only-in-slot"), "kept");
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file9"), "deleted by the game since");
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{
+                  "saving..", "Dossier LOCAL MOSSGROVE: " + folder.live().string(),
+                  "les Save du Launcher se trouve a " + folder.saves().string(),
+                  "recherche du nom de la save dans le fichier Mossgrove_Launcher.ini",
+                  "sauvegarde la save de LOCAL MOSSGROVE au Laucher", "copie",
+                  "sauvegarde dans LOCAL MOSSGROVE (A)"}));
+}
+
+TEST(Sync, RecreatesADeletedSlotAndCopiesNothingWithoutAMarker) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save");
+    {
+        ConsoleCapture console;
+        save(folder.paths());
+        EXPECT_EQ(console.lines().back(),
+                  "Fichier .ini pas ouvert :" + (folder.live() / "Mossgrove_Launcher.ini").string());
+        EXPECT_TRUE(fs::is_empty(folder.saves()));
+    }
+    write_text(folder.live() / "Mossgrove_Launcher.ini", "[Info]\nname = Gone\n\n");
+    save(folder.paths());
+    EXPECT_EQ(read_text(folder.saves() / "Gone" / "file0"), "save");
+}
+
+TEST(Sync, RefusesAMarkerThatIsMalformedOrNamesNoPlainFolder) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save");
+    for (const std::string marker : {"[Info]\nname = ../escape\n", "[Info]\nname = a/b\n",
+                                     "[Info]\nname = \n", "[Other]\nname = A\n", "junk\n"}) {
+        SCOPED_TRACE(marker);
+        write_text(folder.live() / "Mossgrove_Launcher.ini", marker);
+        EXPECT_THROW(save(folder.paths()), LauncherError);
+        EXPECT_TRUE(fs::is_empty(folder.saves()));
+        EXPECT_FALSE(fs::exists(folder.root() / "launcher" / "escape"));
+    }
+}
+
+TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    SaveStamp stamp = take_initial_stamp(folder.paths());
+    int pop_ups = 0;
+    const auto count = [&] {
+        ++pop_ups;
+        // The pop-up opens before anything is copied.
+        EXPECT_FALSE(fs::exists(folder.saves() / "A" / "file9"));
+    };
+    EXPECT_FALSE(watch_step(folder.paths(), stamp, count));  // no file0 yet
+
+    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    write_text(folder.live() / "file9", "new");
+    EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
+    EXPECT_EQ(stamp.time, fs::last_write_time(folder.live() / "file0"));
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file9"), "new");
+    fs::remove(folder.saves() / "A" / "file9");
+
+    EXPECT_FALSE(watch_step(folder.paths(), stamp, count));  // same time: nothing
+    // An older time counts as well.
+    fs::last_write_time(folder.live() / "file0", *stamp.time - seconds(60));
+    EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
+    EXPECT_EQ(pop_ups, 2);
+}
+
+TEST(WatchStep, AFailedSyncIsNotRetriedOnTheNextStep) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save");
+    write_text(folder.live() / "Mossgrove_Launcher.ini", "no ini at all\n");
+    SaveStamp stamp;
+    EXPECT_THROW(watch_step(folder.paths(), stamp, [] {}), LauncherError);
+    EXPECT_TRUE(stamp.time.has_value());
+    EXPECT_FALSE(watch_step(folder.paths(), stamp, [] {}));
+}
+
+TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    environment.set("MOSSGROVE_STAND_IN_NAME", "Round");
+    make_slot(folder.paths(), "A");
+    write_text(folder.saves() / "A" / "mossgrove.ini",
+               "[General]\nName=\"Moss\"\nLove=\"3.000000\"\nRoom=\"40.000000\"\n");
+    write_text(folder.live() / "stale", "from before");
+    folder.install_game(folder.versions() / "B");
+    ScriptedInteraction interaction;
+    ConsoleCapture console;
+
+    run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction);
+
+    EXPECT_EQ(interaction.sounds, std::vector<std::string>{"start.wav"});
+    const auto lines = console.lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Dossier LOCAL MOSSGROVE: " + folder.live().string());
+    EXPECT_EQ(lines[1], "les Save du Launcher se trouve a " + folder.saves().string());
+    EXPECT_EQ(lines[2], "jeux lancer sur la save (A)");
+    EXPECT_EQ(lines[lines.size() - 2], folder.live().string());
+    EXPECT_EQ(lines.back(), "copie de la save selectioner dans le LOCAL MOSSGROVE");
+    EXPECT_FALSE(fs::exists(folder.live() / "stale"));
+
+    std::vector<pid_t> games;
+    ASSERT_TRUE(eventually([&] {
+        games = processes_in(folder.launcher());
+        return games.size() == 1;
+    }));
+    EXPECT_TRUE(game_is_running());
+
+    // The game continues the loaded play-through and saves; a watch step brings it home.
+    SaveStamp stamp;
+    ASSERT_TRUE(eventually([&] {
+        return watch_step(folder.paths(), stamp, [] {}) &&
+               read_text(folder.saves() / "A" / "mossgrove.ini").find("Round") !=
+                   std::string::npos;
+    }));
+    SaveSummary summary;
+    summary_step(folder.paths(), nlohmann::json::object({{"41", "Grove"}}), "A", summary);
+    EXPECT_EQ(summary.name.text, "Name:Round");
+    EXPECT_EQ(summary.level.text, "Lv:3.00");
+    EXPECT_EQ(read_marker_name(folder.saves() / "A"), "A");
+
+    kill_game();
+    EXPECT_TRUE(process_gone(games.front()));
+}
+
+TEST(Run, RefusesABadOrMissingSlotBeforeTouchingAnything) {
+    LauncherFolder folder;
+    write_text(folder.saves() / "file", "not a slot");
+    write_text(folder.live() / "file0", "unsynced play");
+    for (const std::string slot : {"Save", "", "..", "../launcher", "A/B", "A.", "file"}) {
+        SCOPED_TRACE(slot);
+        ScriptedInteraction interaction;
+        EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, slot, "B", interaction),
+                     LauncherError);
+        EXPECT_EQ(read_text(folder.live() / "file0"), "unsynced play");
+        EXPECT_TRUE(backups_of(folder.paths()).empty());
+        EXPECT_TRUE(interaction.sounds.empty());
+    }
+}
+
+TEST(Run, KeepsAPreviousLiveFolderInBackups) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    // A detached play-through: the game's own saves, no marker.
+    write_text(folder.live() / "file0", "unsynced play");
+    write_text(folder.live() / "sub" / "file9", "nine");
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(5);
+    fs::last_write_time(folder.live() / "file0", old_time);
+    ScriptedInteraction interaction;
+    ConsoleCapture console;
+
+    // No build B: the start fails once the slot is loaded.
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 LauncherError);
+
+    const auto names = backups_of(folder.paths());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].size(), std::string("20261215T101500Z-unattached").size());
+    EXPECT_TRUE(names[0].ends_with("Z-unattached")) << names[0];
+    const auto backup = folder.root() / "launcher" / "backups" / names[0];
+    EXPECT_EQ(read_text(backup / "file0"), "unsynced play");
+    EXPECT_EQ(read_text(backup / "sub" / "file9"), "nine");
+    EXPECT_EQ(fs::last_write_time(backup / "file0"), old_time);
+    const auto lines = console.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "backup of LOCAL MOSSGROVE in " + backup.string()),
+              lines.end());
+    // The load itself went on as before.
+    EXPECT_EQ(read_text(folder.live() / "file0"), "slot A");
+    EXPECT_FALSE(fs::exists(folder.live() / "sub"));
+    EXPECT_TRUE(interaction.sounds.empty());
+}
+
+TEST(Run, AnEmptyLiveFolderLeavesNoBackup) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    ScriptedInteraction interaction;
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 LauncherError);
+    EXPECT_TRUE(backups_of(folder.paths()).empty());
+    EXPECT_EQ(read_text(folder.live() / "file0"), "slot A");
+}
+
+TEST(Run, AFailedBackupStopsTheLoadBeforeTheWipe) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    write_text(folder.live() / "file0", "unsynced play");
+    fs::create_symlink(folder.root() / "nowhere", folder.live() / "dangling");
+    ScriptedInteraction interaction;
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 CopyTreeError);
+    EXPECT_EQ(read_text(folder.live() / "file0"), "unsynced play");
+    EXPECT_TRUE(interaction.sounds.empty());
+}
+
+TEST(Run, AMissingLiveFolderFailsBeforeAnythingIsCreated) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    fs::remove_all(folder.live());
+    ScriptedInteraction interaction;
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 LauncherError);
+    EXPECT_FALSE(fs::exists(folder.live()));
+}
+
+TEST(LiveBackup, IsNamedAfterTheSlotTheLiveMarkerNamesWhenThatIsSafe) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save");
+    const auto marker = folder.live() / "Mossgrove_Launcher.ini";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"[Info]\nname = A\n", "20261215T101500Z-A"},
+        {"[Info]\nname = ../../x\n", "20261215T101500Z-unattached"},
+        {"[Info]\nname = ..\n", "20261215T101500Z-unattached"},
+        {"not an ini\n", "20261215T101500Z-unattached"},
+        {"[Info]\nname = " + std::string(300, 'n') + "\n", "20261215T101500Z-" + std::string(200, 'n')},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        write_text(marker, text);
+        const auto backup = keep_live_backup(folder.paths(), at(2026, 12, 15, 10, 15, 0));
+        ASSERT_TRUE(backup.has_value());
+        EXPECT_EQ(backup->filename().string(), expected);
+        EXPECT_EQ(backup->parent_path(), folder.root() / "launcher" / "backups");
+        fs::remove_all(*backup);
+    }
+}
+
+TEST(LiveBackup, TwoInOneSecondBothStayAndTheTwentyFirstRemovesTheOldest) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save");
+    write_text(folder.root() / "launcher" / "backups" / "my notes" / "x", "not a backup");
+    const auto start = at(2026, 1, 31, 23, 59, 50);
+
+    std::vector<fs::path> made;
+    made.push_back(*keep_live_backup(folder.paths(), start));
+    made.push_back(*keep_live_backup(folder.paths(), start));
+    EXPECT_NE(made[0], made[1]);
+    EXPECT_EQ(made[0].filename().string(), "20260131T235950Z-unattached");
+    for (int i = 1; i < 19; ++i) {
+        made.push_back(*keep_live_backup(folder.paths(), start + seconds(i)));
+    }
+    ASSERT_EQ(backups_of(folder.paths()).size(), 21u);  // 20 and the notes
+    // Folder times say nothing: the oldest by name goes, even when touched last.
+    fs::last_write_time(made[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+    const auto newest = *keep_live_backup(folder.paths(), start + seconds(19));
+    EXPECT_EQ(newest.filename().string(), "20260201T000009Z-unattached");
+    const auto names = backups_of(folder.paths());
+    EXPECT_EQ(names.size(), 21u);
+    EXPECT_FALSE(fs::exists(made[0]));
+    EXPECT_TRUE(fs::exists(made[1]));
+    EXPECT_TRUE(fs::exists(folder.root() / "launcher" / "backups" / "my notes" / "x"));
+}
+
+}  // namespace
+}  // namespace mg::testing
