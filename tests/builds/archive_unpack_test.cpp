@@ -1,0 +1,217 @@
+#include "builds/archive_unpack.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "build_test_support.hpp"
+#include "core/error.hpp"
+#include "support/temp_folder.hpp"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::make_zip;
+using testing::read_text;
+using testing::TempFolder;
+using testing::tree_listing;
+using testing::write_text;
+using testing::ZipEntry;
+
+// A launcher-like folder: the builds folder, and a neighbour that must never change.
+struct UnpackPlace {
+    TempFolder temp;
+    fs::path archive = temp / "archive.zip";
+    fs::path versions = temp / "launcher" / "versions";
+    fs::path outside = temp / "launcher" / "saves";
+
+    UnpackPlace() {
+        fs::create_directories(versions);
+        write_text(outside / "slot" / "file0", "precious save");
+    }
+    void write_archive(const std::vector<ZipEntry>& entries) const {
+        write_text(archive, make_zip(entries));
+    }
+    // Everything outside the builds folder, with the archive itself left out.
+    std::set<std::string> outside_listing() const {
+        std::set<std::string> entries;
+        for (const std::string& entry : tree_listing(temp.path())) {
+            if (entry.rfind("launcher/versions", 0) != 0 && entry != "archive.zip") {
+                entries.insert(entry);
+            }
+        }
+        return entries;
+    }
+};
+
+unsigned mode_of(const fs::path& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
+}
+
+TEST(ArchiveUnpack, UnpacksFilesAndFoldersWithTheirContent) {
+    UnpackPlace place;
+    place.write_archive({
+        {.name = "v1.08/", .folder = true},
+        {.name = "v1.08/MOSSGROVE.exe", .content = "game"},
+        {.name = "v1.08/data/levels/1.dat", .content = std::string(300000, 'x')},
+        {.name = "v1.08/empty/", .folder = true},
+        {.name = "readme.txt", .content = "lands beside the builds"},
+    });
+
+    unpack_archive(place.archive, place.versions);
+
+    EXPECT_EQ(read_text(place.versions / "v1.08" / "MOSSGROVE.exe"), "game");
+    EXPECT_EQ(read_text(place.versions / "v1.08" / "data" / "levels" / "1.dat"),
+              std::string(300000, 'x'));
+    EXPECT_TRUE(fs::is_directory(place.versions / "v1.08" / "empty"));
+    EXPECT_EQ(read_text(place.versions / "readme.txt"), "lands beside the builds");
+    // Nothing half-written stays behind.
+    EXPECT_EQ(tree_listing(place.versions),
+              (std::set<std::string>{"readme.txt", "v1.08", "v1.08/MOSSGROVE.exe", "v1.08/data",
+                                     "v1.08/data/levels", "v1.08/data/levels/1.dat",
+                                     "v1.08/empty"}));
+}
+
+TEST(ArchiveUnpack, OverwritesExistingFilesAndKeepsOthers) {
+    UnpackPlace place;
+    write_text(place.versions / "v1.08" / "MOSSGROVE.exe", "old game");
+    write_text(place.versions / "v1.08" / "mine.txt", "kept");
+    place.write_archive({{.name = "v1.08/MOSSGROVE.exe", .content = "new game"}});
+
+    unpack_archive(place.archive, place.versions);
+
+    EXPECT_EQ(read_text(place.versions / "v1.08" / "MOSSGROVE.exe"), "new game");
+    EXPECT_EQ(read_text(place.versions / "v1.08" / "mine.txt"), "kept");
+}
+
+TEST(ArchiveUnpack, FilesCarryTheTimeOfUnpacking) {
+    UnpackPlace place;
+    place.write_archive({{.name = "v1/old.txt", .content = "x", .stored_time = 1000000000}});
+    const auto before = fs::file_time_type::clock::now() - std::chrono::seconds(5);
+
+    unpack_archive(place.archive, place.versions);
+
+    EXPECT_GE(fs::last_write_time(place.versions / "v1" / "old.txt"), before);
+}
+
+TEST(ArchiveUnpack, KeepsStoredPermissionBitsWithoutSetuidSetgidOrSticky) {
+    UnpackPlace place;
+    place.write_archive({
+        {.name = "v1/MOSSGROVE.exe", .content = "game", .unix_mode = 0100755},
+        {.name = "v1/read_only.txt", .content = "r", .unix_mode = 0100444},
+        {.name = "v1/setuid", .content = "s", .unix_mode = 0107755},
+        {.name = "v1/plain.txt", .content = "p"},
+    });
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+
+    unpack_archive(place.archive, place.versions);
+
+    EXPECT_EQ(mode_of(place.versions / "v1" / "MOSSGROVE.exe"), 0755u);
+    EXPECT_EQ(mode_of(place.versions / "v1" / "read_only.txt"), 0444u);
+    EXPECT_EQ(mode_of(place.versions / "v1" / "setuid"), 0755u);
+    // libzip writes 0644 for members it made on this system; without bits, the default applies.
+    EXPECT_EQ(mode_of(place.versions / "v1" / "plain.txt") & ~0644u & ~mask, 0u);
+}
+
+TEST(ArchiveUnpack, HostileNamesNeverWriteOutsideTheBuildsFolder) {
+    UnpackPlace place;
+    const auto outside_before = place.outside_listing();
+    place.write_archive({
+        {.name = "../saves/slot/file0", .content = "overwritten!"},
+        {.name = "..\\..\\escape.txt", .content = "escaped"},
+        {.name = "/tmp/absolute.txt", .content = "absolute"},
+        {.name = "C:\\Windows\\drive.txt", .content = "drive"},
+        {.name = "\\\\server\\share\\unc.txt", .content = "unc"},
+        {.name = "v1/what?.txt", .content = "question"},
+        {.name = "v1/dots.../x.", .content = "dots"},
+        {.name = "../", .folder = true},
+    });
+
+    unpack_archive(place.archive, place.versions);
+
+    EXPECT_EQ(place.outside_listing(), outside_before);
+    EXPECT_EQ(read_text(place.outside / "slot" / "file0"), "precious save");
+    EXPECT_EQ(tree_listing(place.versions),
+              (std::set<std::string>{"saves", "saves/slot", "saves/slot/file0", "escape.txt",
+                                     "tmp", "tmp/absolute.txt", "Windows", "Windows/drive.txt",
+                                     "unc.txt", "v1", "v1/what_.txt", "v1/dots", "v1/dots/x"}));
+    EXPECT_EQ(read_text(place.versions / "saves" / "slot" / "file0"), "overwritten!");
+}
+
+TEST(ArchiveUnpack, RefusesAnArchiveWithASymbolicLinkBeforeUnpackingAnything) {
+    UnpackPlace place;
+    const auto outside_before = place.outside_listing();
+    place.write_archive({
+        {.name = "v1/MOSSGROVE.exe", .content = "game"},
+        {.name = "v1/saves", .content = "../../saves", .unix_mode = 0120777},
+        {.name = "v1/saves/slot/file0", .content = "through the link"},
+    });
+
+    try {
+        unpack_archive(place.archive, place.versions);
+        FAIL() << "an archive with a symbolic link was unpacked";
+    } catch (const LauncherError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("symbolic link"), std::string::npos)
+            << failure.what();
+    }
+    EXPECT_TRUE(fs::is_empty(place.versions));
+    EXPECT_EQ(place.outside_listing(), outside_before);
+    EXPECT_EQ(read_text(place.outside / "slot" / "file0"), "precious save");
+}
+
+TEST(ArchiveUnpack, RefusesAnArchiveWithAnEncryptedMember) {
+    UnpackPlace place;
+    place.write_archive({
+        {.name = "v1/MOSSGROVE.exe", .content = "game"},
+        {.name = "v1/secret.dat", .content = "hidden", .encrypted = true},
+    });
+
+    EXPECT_THROW(unpack_archive(place.archive, place.versions), LauncherError);
+    EXPECT_TRUE(fs::is_empty(place.versions));
+}
+
+TEST(ArchiveUnpack, DoesNotFollowALinkAlreadyInTheBuildsFolderOutOfIt) {
+    UnpackPlace place;
+    fs::create_directory_symlink(place.outside, place.versions / "shortcut");
+    const auto outside_before = place.outside_listing();
+    place.write_archive({{.name = "shortcut/slot/file0", .content = "through the link"}});
+
+    EXPECT_THROW(unpack_archive(place.archive, place.versions), LauncherError);
+    EXPECT_EQ(place.outside_listing(), outside_before);
+    EXPECT_EQ(read_text(place.outside / "slot" / "file0"), "precious save");
+}
+
+TEST(ArchiveUnpack, ABrokenArchiveFails) {
+    const std::string good = make_zip({{.name = "v1/MOSSGROVE.exe", .content = "game"}});
+    std::string noise(100000, '\0');
+    unsigned state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    // A flipped byte in the middle of the stored data breaks its checksum.
+    std::string flipped = make_zip({{.name = "v1/big.dat", .content = noise}});
+    flipped[flipped.size() / 2] ^= 0x55;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not a zip", "this is not an archive"},
+        {"empty file", ""},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"damaged data", flipped},
+    };
+    for (const auto& [what, bytes] : cases) {
+        UnpackPlace place;
+        write_text(place.archive, bytes);
+        EXPECT_THROW(unpack_archive(place.archive, place.versions), LauncherError) << what;
+        for (const std::string& entry : tree_listing(place.versions)) {
+            EXPECT_EQ(entry.find(".partial"), std::string::npos) << what << ": " << entry;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mg

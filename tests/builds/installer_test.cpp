@@ -1,0 +1,396 @@
+#include "builds/installer.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "build_test_support.hpp"
+#include "core/error.hpp"
+#include "core/http.hpp"
+#include "https_test_server.hpp"
+#include "support/console_capture.hpp"
+#include "support/launcher_folder.hpp"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConsoleCapture;
+using testing::HttpsTestServer;
+using testing::LauncherFolder;
+using testing::make_zip;
+using testing::read_text;
+using testing::RecordingView;
+using testing::Route;
+using testing::tree_listing;
+using testing::write_text;
+using testing::ZipEntry;
+
+const std::string repository_path = "/larkspur42/" + std::string(34, '-');
+
+std::string noise(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+// A build archive of exactly 200000 bytes: pieces of 81920 bytes bring it to 40.96 %, 81.92 %
+// and 100 %.
+std::string build_archive(const std::string& folder, unsigned seed = 1) {
+    return make_zip(
+        {
+            {.name = folder + "/", .folder = true},
+            {.name = folder + "/MOSSGROVE.exe", .content = noise(150000, seed),
+             .unix_mode = 0100755},
+            {.name = folder + "/data/rooms.dat", .content = "rooms " + folder},
+        },
+        200000);
+}
+
+const std::vector<std::string> full_progress = {
+    "open",
+    "progress 41 Chargement 41.0%",
+    "progress 82 Chargement 81.9%",
+    "progress 100 Chargement 100.0%",
+    "close",
+};
+
+class Installer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new HttpsTestServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        server_->reset();
+        settings_.ca_bundle = server_->ca_file();
+        settings_.archive_base_url = server_->url(repository_path);
+        set_launcher_settings(settings_);
+    }
+    void TearDown() override { set_launcher_settings({}); }
+
+    HttpsTestServer& server() { return *server_; }
+
+    // Serves `bytes` as the archive of the tag written `encoded_tag` in the address.
+    void serve_archive(const std::string& encoded_tag, const std::string& bytes,
+                       Route route = {}) {
+        route.path = repository_path + "/releases/download/" + encoded_tag + "/file.zip";
+        route.body = bytes;
+        server().add_route(route);
+    }
+
+    void install(const std::string& name, const std::string& tag, long stall_seconds = 60) {
+        start_win_download(folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; },
+                           stall_seconds);
+    }
+
+    fs::path launcher_dir() const { return folder_.paths().var_launcher_path; }
+    fs::path versions() const { return folder_.versions(); }
+
+    // Everything in the temporary folder outside `versions`.
+    std::set<std::string> outside_versions() const {
+        std::set<std::string> entries;
+        for (const std::string& entry : tree_listing(folder_.root())) {
+            if (entry.rfind("launcher/versions/", 0) != 0) {
+                entries.insert(entry);
+            }
+        }
+        return entries;
+    }
+
+    static HttpsTestServer* server_;
+    LauncherSettings settings_;
+    LauncherFolder folder_;
+    RecordingView view_;
+    std::atomic<int> refreshes_{0};
+};
+
+HttpsTestServer* Installer::server_ = nullptr;
+
+bool has_partial_files(const fs::path& root) {
+    const auto entries = tree_listing(root);
+    return std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
+        return entry.find(".partial-") != std::string::npos;
+    });
+}
+
+TEST_F(Installer, InstallsATagServedThroughARedirectUnderTheChosenName) {
+    const std::string archive = build_archive("v1.08");
+    server().add_route({.path = repository_path + "/releases/download/v1.08/file.zip",
+                        .redirect = server().url("/objects/release-asset")});
+    server().add_route({.path = "/objects/release-asset", .body = archive});
+    ConsoleCapture console;
+
+    install("Name of new version", "v1.08");
+
+    EXPECT_EQ(view_.calls(), full_progress);
+    EXPECT_EQ(refreshes_, 1);
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"Server disponible et fichier trouvé",
+                                        "le fichier fais: 200000 octes", "fichier télécharger",
+                                        "Fini"}));
+    const fs::path build = versions() / "Name of new version";
+    EXPECT_EQ(read_text(build / "MOSSGROVE.exe"), noise(150000, 1));
+    EXPECT_EQ(read_text(build / "data" / "rooms.dat"), "rooms v1.08");
+    struct stat info {};
+    ASSERT_EQ(::stat((build / "MOSSGROVE.exe").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_FALSE(fs::exists(versions() / "v1.08"));
+    EXPECT_EQ(read_text(launcher_dir() / "temp.zip"), archive);
+    EXPECT_FALSE(has_partial_files(folder_.root()));
+}
+
+TEST_F(Installer, TempZipIsLeftAndTheNextInstallOverwritesIt) {
+    const std::string first = build_archive("v1.06", 1);
+    const std::string second = build_archive("v1.00", 2);
+    serve_archive("v1.06", first);
+    serve_archive("v1.00", second);
+
+    install("first", "v1.06");
+    EXPECT_EQ(read_text(launcher_dir() / "temp.zip"), first);
+    install("second", "v1.00");
+
+    EXPECT_EQ(read_text(launcher_dir() / "temp.zip"), second);
+    EXPECT_EQ(read_text(versions() / "first" / "MOSSGROVE.exe"), noise(150000, 1));
+    EXPECT_EQ(read_text(versions() / "second" / "MOSSGROVE.exe"), noise(150000, 2));
+}
+
+TEST_F(Installer, MergesIntoABuildFolderNamedLikeTheTagThenRenamesIt) {
+    write_text(versions() / "v1.08" / "MOSSGROVE.exe", "old game");
+    write_text(versions() / "v1.08" / "mod.txt", "the player's own file");
+    serve_archive("v1.08", build_archive("v1.08"));
+
+    install("modded", "v1.08");
+
+    EXPECT_EQ(read_text(versions() / "modded" / "MOSSGROVE.exe"), noise(150000, 1));
+    EXPECT_EQ(read_text(versions() / "modded" / "mod.txt"), "the player's own file");
+    EXPECT_FALSE(fs::exists(versions() / "v1.08"));
+}
+
+TEST_F(Installer, InstallsUnderTheTagsOwnName) {
+    serve_archive("v1.08", build_archive("v1.08"));
+
+    install("v1.08", "v1.08");
+
+    EXPECT_EQ(read_text(versions() / "v1.08" / "MOSSGROVE.exe"), noise(150000, 1));
+    EXPECT_EQ(view_.calls(), full_progress);
+    EXPECT_EQ(refreshes_, 1);
+}
+
+TEST_F(Installer, FetchesATagWithBlanksAndMarksFromItsEncodedAddress) {
+    const std::string tag = "DEMO 2013#1+été";
+    serve_archive("DEMO%202013%231%2B%C3%A9t%C3%A9", build_archive(tag));
+
+    install("demo", tag);
+
+    EXPECT_EQ(read_text(versions() / "demo" / "data" / "rooms.dat"), "rooms " + tag);
+    EXPECT_EQ(refreshes_, 1);
+}
+
+TEST_F(Installer, StatusOtherThan200SaysServeurDownClosesTheWindowAndInstallsNothing) {
+    for (const int status : {404, 500, 403}) {
+        if (status != 404) {  // 404: no route at all
+            serve_archive("v1.08", "server trouble", {.status = status});
+        }
+        const auto before = outside_versions();
+        RecordingView view;
+        int refreshes = 0;
+        ConsoleCapture console;
+
+        start_win_download(folder_.paths(), settings_, "new", "v1.08", view,
+                           [&] { ++refreshes; });
+
+        EXPECT_EQ(console.lines(), std::vector<std::string>{"serveur down"}) << status;
+        EXPECT_EQ(view.calls(), (std::vector<std::string>{"open", "close"})) << status;
+        EXPECT_EQ(refreshes, 0);
+        EXPECT_TRUE(fs::is_empty(versions())) << status;
+        EXPECT_EQ(outside_versions(), before) << status;
+        server().reset();
+    }
+}
+
+// Failures before the build is unpacked: the window stays at its last progress, nothing is
+// installed, and nothing outside `versions` changes but "temp.zip" once downloaded whole.
+TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
+    const std::string archive = build_archive("v1.08");
+    const std::string with_link =
+        make_zip({{.name = "v1.08/MOSSGROVE.exe", .content = "game"},
+                  {.name = "v1.08/saves", .content = "../../saves", .unix_mode = 0120777},
+                  {.name = "v1.08/saves/slot/file0", .content = "through the link"}});
+    struct Case {
+        std::string what;
+        std::string body;
+        Route route;
+        std::vector<std::string> calls;
+        bool temp_zip_left;
+    };
+    const std::vector<Case> cases = {
+        {"no content-length", archive, {.no_content_length = true}, {"open"}, false},
+        {"cut off", archive, {.cut_off_after = 100000}, {"open", "progress 41 Chargement 41.0%"},
+         false},
+        {"broken archive", std::string(200000, 'z'), {}, std::vector<std::string>(
+             full_progress.begin(), full_progress.end() - 1), true},
+        {"empty archive", "", {}, {"open"}, true},
+        {"symbolic link in the archive", with_link, {},
+         {"open", "progress 100 Chargement 100.0%"}, true},
+    };
+    for (const Case& c : cases) {
+        LauncherFolder folder;
+        write_text(folder.saves() / "slot" / "file0", "precious save");
+        serve_archive("v1.08", c.body, c.route);
+        const auto before = tree_listing(folder.root());
+        RecordingView view;
+        int refreshes = 0;
+        ConsoleCapture console;
+
+        EXPECT_THROW(start_win_download(folder.paths(), settings_, "new", "v1.08", view,
+                                        [&] { ++refreshes; }),
+                     LauncherError)
+            << c.what;
+
+        EXPECT_EQ(view.calls(), c.calls) << c.what;
+        EXPECT_EQ(refreshes, 0) << c.what;
+        EXPECT_TRUE(fs::is_empty(folder.versions())) << c.what;
+        auto expected = before;
+        if (c.temp_zip_left) {
+            expected.insert("launcher/temp.zip");
+            EXPECT_EQ(read_text(folder.paths().var_launcher_path / "temp.zip"), c.body);
+        }
+        EXPECT_EQ(tree_listing(folder.root()), expected) << c.what;
+        EXPECT_EQ(read_text(folder.saves() / "slot" / "file0"), "precious save");
+    }
+}
+
+TEST_F(Installer, NoContentLengthFailsRightAfterTheFirstPieceIsWritten) {
+    serve_archive("v1.08", build_archive("v1.08"), {.no_content_length = true});
+    ConsoleCapture console;
+
+    EXPECT_THROW(install("new", "v1.08"), LauncherError);
+
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"Server disponible et fichier trouvé",
+                                        "le fichier fais: inconnu octes"}));
+    EXPECT_FALSE(fs::exists(launcher_dir() / "temp.zip"));
+}
+
+TEST_F(Installer, ATransferWithoutProgressIsGivenUp) {
+    serve_archive("v1.08", build_archive("v1.08"), {.stall_after = 100000});
+
+    try {
+        install("new", "v1.08", 2);
+        FAIL() << "a stalled transfer did not fail";
+    } catch (const HttpError& failure) {
+        EXPECT_EQ(failure.kind(), "TimeoutError") << failure.what();
+    }
+    EXPECT_EQ(view_.calls(), (std::vector<std::string>{"open", "progress 41 Chargement 41.0%"}));
+    EXPECT_TRUE(fs::is_empty(versions()));
+    EXPECT_FALSE(has_partial_files(folder_.root()));
+}
+
+TEST_F(Installer, ABuildOfThatNameAlreadyPresentLeavesTheNewOneUnderTheTag) {
+    write_text(versions() / "mine" / "MOSSGROVE.exe", "my build");
+    serve_archive("v1.08", build_archive("v1.08"));
+
+    EXPECT_THROW(install("mine", "v1.08"), LauncherError);
+
+    EXPECT_EQ(read_text(versions() / "mine" / "MOSSGROVE.exe"), "my build");
+    EXPECT_EQ(read_text(versions() / "v1.08" / "MOSSGROVE.exe"), noise(150000, 1));
+    EXPECT_EQ(view_.calls(), full_progress);
+    EXPECT_EQ(refreshes_, 0);
+}
+
+TEST_F(Installer, AnArchiveWithoutTheTagsFolderFails) {
+    serve_archive("v1.08", build_archive("v1.07"));
+
+    EXPECT_THROW(install("new", "v1.08"), LauncherError);
+
+    EXPECT_TRUE(fs::exists(versions() / "v1.07" / "MOSSGROVE.exe"));
+    EXPECT_FALSE(fs::exists(versions() / "new"));
+    EXPECT_EQ(refreshes_, 0);
+}
+
+TEST_F(Installer, NamesThatAreNotPlainAreRefusedBeforeAnything) {
+    for (const auto& [name, tag] : std::vector<std::pair<std::string, std::string>>{
+             {"../evil", "v1.08"}, {"ok", "../v1.08"}, {"", "v1.08"}, {"ok", "a/b"}}) {
+        RecordingView view;
+        EXPECT_THROW(start_win_download(folder_.paths(), settings_, name, tag, view, [] {}),
+                     LauncherError);
+        EXPECT_TRUE(view.calls().empty());
+    }
+    EXPECT_TRUE(server().requests().empty());
+}
+
+TEST_F(Installer, AFailedWorkerWritesItsTraceToTheErrorOutput) {
+    serve_archive("v1.08", std::string(200000, 'z'));
+    auto view = std::make_shared<RecordingView>();
+    ::testing::internal::CaptureStderr();
+
+    launch_install(folder_.paths(), settings_, "new", "v1.08", view, [] {});
+    wait_for_installs();
+
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Traceback"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("BadZipFile"), std::string::npos) << errors;
+    EXPECT_EQ(view->calls(), std::vector<std::string>(full_progress.begin(), full_progress.end() - 1));
+}
+
+TEST_F(Installer, TwoInstallsAtOnceEachGetTheirOwnArchive) {
+    const std::string first = make_zip({{.name = "v1.06/MOSSGROVE.exe",
+                                         .content = noise(1500000, 6), .unix_mode = 0100755}});
+    const std::string second = make_zip({{.name = "v1.00/MOSSGROVE.exe",
+                                          .content = noise(1500000, 7), .unix_mode = 0100755}});
+    // Paced so that the two transfers overlap.
+    serve_archive("v1.06", first, {.piece_delay_ms = 15});
+    serve_archive("v1.00", second, {.piece_delay_ms = 15});
+    auto first_view = std::make_shared<RecordingView>();
+    auto second_view = std::make_shared<RecordingView>();
+    std::atomic<int> refreshes{0};
+    ::testing::internal::CaptureStderr();
+
+    launch_install(folder_.paths(), settings_, "first", "v1.06", first_view, [&] { ++refreshes; });
+    launch_install(folder_.paths(), settings_, "second", "v1.00", second_view,
+                   [&] { ++refreshes; });
+    wait_for_installs();
+
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(read_text(versions() / "first" / "MOSSGROVE.exe"), noise(1500000, 6));
+    EXPECT_EQ(read_text(versions() / "second" / "MOSSGROVE.exe"), noise(1500000, 7));
+    const std::string temp_zip = read_text(launcher_dir() / "temp.zip");
+    EXPECT_TRUE(temp_zip == first || temp_zip == second);
+    EXPECT_FALSE(has_partial_files(folder_.root()));
+    EXPECT_EQ(first_view->calls().back(), "close");
+    EXPECT_EQ(second_view->calls().back(), "close");
+}
+
+TEST_F(Installer, StoppingEndsAStalledTransferPromptlyAndQuietly) {
+    serve_archive("v1.08", build_archive("v1.08"), {.stall_after = 100000});
+    auto view = std::make_shared<RecordingView>();
+    std::atomic<int> refreshes{0};
+    ::testing::internal::CaptureStderr();
+
+    launch_install(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
+    ASSERT_TRUE(view->wait_for_calls(2));
+    const auto started = std::chrono::steady_clock::now();
+    stop_installs();
+    const auto waited = std::chrono::steady_clock::now() - started;
+
+    // The transfer itself would only give up after a minute of silence.
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(view->calls(), (std::vector<std::string>{"open", "progress 41 Chargement 41.0%"}));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(fs::is_empty(versions()));
+    EXPECT_FALSE(has_partial_files(folder_.root()));
+}
+
+}  // namespace
+}  // namespace mg
