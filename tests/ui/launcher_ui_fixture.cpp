@@ -1,5 +1,6 @@
 #include "launcher_ui_fixture.hpp"
 
+#include <QPushButton>
 #include <QThread>
 
 #include "slots/live_save.hpp"
@@ -46,6 +47,25 @@ void LauncherUiTest::TearDown() {
     delete launcher().ui_root;
     QApplication::processEvents();
     std::filesystem::current_path(previous_directory_);
+}
+
+void LauncherUiTest::use_game_live_folder(ScopedEnvironment& environment, int every_ms) {
+    LauncherPaths& paths = launcher().paths;
+    paths.username = login_name();
+    paths.save_appdata_local = live_save_folder(paths.var_winletter, paths.username);
+    std::filesystem::create_directories(paths.save_appdata_local);
+    environment.set("SystemDrive", paths.var_winletter);
+    environment.set("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", std::to_string(every_ms));
+    // A game left behind by a failed test ends by itself.
+    environment.set("MOSSGROVE_STAND_IN_RUN_FOR_MS", "60000");
+    launcher().last_time_save = take_initial_stamp(paths);
+}
+
+void LauncherUiTest::click(const char* name) const {
+    auto* button = find<QPushButton>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isVisible()) << name;
+    button->click();
 }
 
 std::vector<QWidget*> LauncherUiTest::open_windows(const char* name) const {

@@ -11,6 +11,7 @@
 
 #include "launcher_folder.hpp"
 #include "message_box_answerer.hpp"
+#include "platform/stand_in_game.hpp"
 #include "ui/launcher_state.hpp"
 
 namespace mg::testing {
@@ -33,6 +34,11 @@ class LauncherUiTest : public ::testing::Test {
     Widget* find(const char* name) const {
         return launcher().ui_root ? launcher().ui_root->findChild<Widget*>(name) : nullptr;
     }
+    // Moves the live save folder to where the stand-in game finds it (the real login name under
+    // the temporary drive) and points the game there; its saves come `every_ms` apart.
+    void use_game_live_folder(ScopedEnvironment& environment, int every_ms);
+    // Clicks the button `name` of the first window that has one, as a user would.
+    void click(const char* name) const;
     // Every window of `name` that is still open.
     std::vector<QWidget*> open_windows(const char* name) const;
 
