@@ -14,7 +14,7 @@ namespace {
 
 // Gathers the body as it arrives into whole pieces, so progress moves in even steps.
 class ArchiveWriter {
-public:
+  public:
     ArchiveWriter(const fs::path& file,
                   const std::function<void(const DownloadProgress&)>& on_progress)
         : file_(file), on_progress_(on_progress) {
@@ -62,7 +62,7 @@ public:
 
     long status() const { return status_; }
 
-private:
+  private:
     void write_piece() {
         out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
         if (!out_) {

@@ -32,8 +32,8 @@ using MemberFile = std::unique_ptr<zip_file_t, MemberCloser>;
 
 struct Member {
     zip_uint64_t index = 0;
-    std::string name;        // as stored, for messages
-    fs::path relative;       // cleaned, below the destination
+    std::string name;   // as stored, for messages
+    fs::path relative;  // cleaned, below the destination
     bool folder = false;
     std::optional<unsigned> mode;  // unix permission bits, when the archive stored them
 };
@@ -128,7 +128,7 @@ bool is_inside(const fs::path& candidate, const fs::path& root) {
 // Creates folders below the destination, after making sure that no link already there leads
 // them elsewhere. Each folder is checked once.
 class FolderMaker {
-public:
+  public:
     explicit FolderMaker(const fs::path& destination)
         : destination_(destination), root_(fs::canonical(destination)) {}
 
@@ -150,7 +150,7 @@ public:
         create_folders(folder);
     }
 
-private:
+  private:
     fs::path destination_;
     fs::path root_;
     std::set<fs::path> made_;

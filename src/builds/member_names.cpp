@@ -29,8 +29,8 @@ std::vector<std::string_view> drop_prefix(std::string_view name) {
         return split_parts(name.substr(2));
     }
     std::vector<std::string_view> parts = split_parts(name);
-    const bool network_share = name.size() >= 3 && is_separator(name[0]) &&
-                               is_separator(name[1]) && !is_separator(name[2]);
+    const bool network_share = name.size() >= 3 && is_separator(name[0]) && is_separator(name[1]) &&
+                               !is_separator(name[2]);
     if (network_share) {
         // Two empty parts come first, then the server and the share.
         const std::size_t prefix = std::min<std::size_t>(parts.size(), 4);

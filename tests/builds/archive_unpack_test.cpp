@@ -70,10 +70,10 @@ TEST(ArchiveUnpack, UnpacksFilesAndFoldersWithTheirContent) {
     EXPECT_TRUE(fs::is_directory(place.versions / "v1.08" / "empty"));
     EXPECT_EQ(read_text(place.versions / "readme.txt"), "lands beside the builds");
     // Nothing half-written stays behind.
-    EXPECT_EQ(tree_listing(place.versions),
-              (std::set<std::string>{"readme.txt", "v1.08", "v1.08/MOSSGROVE.exe", "v1.08/data",
-                                     "v1.08/data/levels", "v1.08/data/levels/1.dat",
-                                     "v1.08/empty"}));
+    EXPECT_EQ(
+        tree_listing(place.versions),
+        (std::set<std::string>{"readme.txt", "v1.08", "v1.08/MOSSGROVE.exe", "v1.08/data",
+                               "v1.08/data/levels", "v1.08/data/levels/1.dat", "v1.08/empty"}));
 }
 
 TEST(ArchiveUnpack, OverwritesExistingFilesAndKeepsOthers) {
@@ -137,9 +137,9 @@ TEST(ArchiveUnpack, HostileNamesNeverWriteOutsideTheBuildsFolder) {
     EXPECT_EQ(place.outside_listing(), outside_before);
     EXPECT_EQ(read_text(place.outside / "slot" / "file0"), "precious save");
     EXPECT_EQ(tree_listing(place.versions),
-              (std::set<std::string>{"saves", "saves/slot", "saves/slot/file0", "escape.txt",
-                                     "tmp", "tmp/absolute.txt", "Windows", "Windows/drive.txt",
-                                     "unc.txt", "v1", "v1/what_.txt", "v1/dots", "v1/dots/x"}));
+              (std::set<std::string>{"saves", "saves/slot", "saves/slot/file0", "escape.txt", "tmp",
+                                     "tmp/absolute.txt", "Windows", "Windows/drive.txt", "unc.txt",
+                                     "v1", "v1/what_.txt", "v1/dots", "v1/dots/x"}));
     EXPECT_EQ(read_text(place.versions / "saves" / "slot" / "file0"), "overwritten!");
 }
 

@@ -41,10 +41,9 @@ std::string build_zip(const std::vector<ZipEntry>& entries, const std::string& c
             throw std::runtime_error(zip_failure(archive));
         }
         const auto at = static_cast<zip_uint64_t>(index);
-        if (entry.unix_mode &&
-            zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
-                                             static_cast<zip_uint32_t>(*entry.unix_mode) << 16) !=
-                0) {
+        if (entry.unix_mode && zip_file_set_external_attributes(
+                                   archive, at, 0, ZIP_OPSYS_UNIX,
+                                   static_cast<zip_uint32_t>(*entry.unix_mode) << 16) != 0) {
             throw std::runtime_error(zip_failure(archive));
         }
         if (entry.stored_time != 0 &&
@@ -57,8 +56,8 @@ std::string build_zip(const std::vector<ZipEntry>& entries, const std::string& c
         }
     }
     if (!comment.empty() &&
-        zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(comment.size())) !=
-            0) {
+        zip_set_archive_comment(archive, comment.data(),
+                                static_cast<zip_uint16_t>(comment.size())) != 0) {
         throw std::runtime_error(zip_failure(archive));
     }
     if (zip_close(archive) != 0) {

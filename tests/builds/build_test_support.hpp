@@ -33,7 +33,7 @@ std::set<std::string> tree_listing(const std::filesystem::path& root);
 
 // The download window as the installer sees it, recording each call; safe from any thread.
 class RecordingView : public DownloadView {
-public:
+  public:
     void open() override { record("open"); }
     void show_progress(int bar, const std::string& title) override {
         record("progress " + std::to_string(bar) + " " + title);
@@ -44,7 +44,7 @@ public:
     // Waits (at most 30 s) until `count` calls were made; false on time-out.
     bool wait_for_calls(std::size_t count) const;
 
-private:
+  private:
     void record(std::string call);
 
     mutable std::mutex mutex_;

@@ -46,7 +46,8 @@ std::string build_archive(const std::string& folder, unsigned seed = 1) {
     return make_zip(
         {
             {.name = folder + "/", .folder = true},
-            {.name = folder + "/MOSSGROVE.exe", .content = noise(150000, seed),
+            {.name = folder + "/MOSSGROVE.exe",
+             .content = noise(150000, seed),
              .unix_mode = 0100755},
             {.name = folder + "/data/rooms.dat", .content = "rooms " + folder},
         },
@@ -62,7 +63,7 @@ const std::vector<std::string> full_progress = {
 };
 
 class Installer : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { server_ = new HttpsTestServer(); }
     static void TearDownTestSuite() {
         delete server_;
@@ -80,16 +81,15 @@ protected:
     HttpsTestServer& server() { return *server_; }
 
     // Serves `bytes` as the archive of the tag written `encoded_tag` in the address.
-    void serve_archive(const std::string& encoded_tag, const std::string& bytes,
-                       Route route = {}) {
+    void serve_archive(const std::string& encoded_tag, const std::string& bytes, Route route = {}) {
         route.path = repository_path + "/releases/download/" + encoded_tag + "/file.zip";
         route.body = bytes;
         server().add_route(route);
     }
 
     void install(const std::string& name, const std::string& tag, long stall_seconds = 60) {
-        start_win_download(folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; },
-                           stall_seconds);
+        start_win_download(
+            folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; }, stall_seconds);
     }
 
     fs::path launcher_dir() const { return folder_.paths().var_launcher_path; }
@@ -133,10 +133,9 @@ TEST_F(Installer, InstallsATagServedThroughARedirectUnderTheChosenName) {
 
     EXPECT_EQ(view_.calls(), full_progress);
     EXPECT_EQ(refreshes_, 1);
-    EXPECT_EQ(console.lines(),
-              (std::vector<std::string>{"Server disponible et fichier trouvé",
-                                        "le fichier fais: 200000 octes", "fichier télécharger",
-                                        "Fini"}));
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{"Server disponible et fichier trouvé",
+                                                         "le fichier fais: 200000 octes",
+                                                         "fichier télécharger", "Fini"}));
     const fs::path build = versions() / "Name of new version";
     EXPECT_EQ(read_text(build / "MOSSGROVE.exe"), noise(150000, 1));
     EXPECT_EQ(read_text(build / "data" / "rooms.dat"), "rooms v1.08");
@@ -205,8 +204,7 @@ TEST_F(Installer, StatusOtherThan200SaysServeurDownClosesTheWindowAndInstallsNot
         int refreshes = 0;
         ConsoleCapture console;
 
-        start_win_download(folder_.paths(), settings_, "new", "v1.08", view,
-                           [&] { ++refreshes; });
+        start_win_download(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
 
         EXPECT_EQ(console.lines(), std::vector<std::string>{"serveur down"}) << status;
         EXPECT_EQ(view.calls(), (std::vector<std::string>{"open", "close"})) << status;
@@ -234,13 +232,22 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
     };
     const std::vector<Case> cases = {
         {"no content-length", archive, {.no_content_length = true}, {"open"}, false},
-        {"cut off", archive, {.cut_off_after = 100000}, {"open", "progress 41 Chargement 41.0%"},
+        {"cut off",
+         archive,
+         {.cut_off_after = 100000},
+         {"open", "progress 41 Chargement 41.0%"},
          false},
-        {"broken archive", std::string(200000, 'z'), {}, std::vector<std::string>(
-             full_progress.begin(), full_progress.end() - 1), true},
+        {"broken archive",
+         std::string(200000, 'z'),
+         {},
+         std::vector<std::string>(full_progress.begin(), full_progress.end() - 1),
+         true},
         {"empty archive", "", {}, {"open"}, true},
-        {"symbolic link in the archive", with_link, {},
-         {"open", "progress 100 Chargement 100.0%"}, true},
+        {"symbolic link in the archive",
+         with_link,
+         {},
+         {"open", "progress 100 Chargement 100.0%"},
+         true},
     };
     for (const Case& c : cases) {
         LauncherFolder folder;
@@ -275,9 +282,8 @@ TEST_F(Installer, NoContentLengthFailsRightAfterTheFirstPieceIsWritten) {
 
     EXPECT_THROW(install("new", "v1.08"), LauncherError);
 
-    EXPECT_EQ(console.lines(),
-              (std::vector<std::string>{"Server disponible et fichier trouvé",
-                                        "le fichier fais: inconnu octes"}));
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{"Server disponible et fichier trouvé",
+                                                         "le fichier fais: inconnu octes"}));
     EXPECT_FALSE(fs::exists(launcher_dir() / "temp.zip"));
 }
 
@@ -339,14 +345,15 @@ TEST_F(Installer, AFailedWorkerWritesItsTraceToTheErrorOutput) {
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Traceback"), std::string::npos) << errors;
     EXPECT_NE(errors.find("BadZipFile"), std::string::npos) << errors;
-    EXPECT_EQ(view->calls(), std::vector<std::string>(full_progress.begin(), full_progress.end() - 1));
+    EXPECT_EQ(view->calls(),
+              std::vector<std::string>(full_progress.begin(), full_progress.end() - 1));
 }
 
 TEST_F(Installer, TwoInstallsAtOnceEachGetTheirOwnArchive) {
-    const std::string first = make_zip({{.name = "v1.06/MOSSGROVE.exe",
-                                         .content = noise(1500000, 6), .unix_mode = 0100755}});
-    const std::string second = make_zip({{.name = "v1.00/MOSSGROVE.exe",
-                                          .content = noise(1500000, 7), .unix_mode = 0100755}});
+    const std::string first = make_zip(
+        {{.name = "v1.06/MOSSGROVE.exe", .content = noise(1500000, 6), .unix_mode = 0100755}});
+    const std::string second = make_zip(
+        {{.name = "v1.00/MOSSGROVE.exe", .content = noise(1500000, 7), .unix_mode = 0100755}});
     // Paced so that the two transfers overlap.
     serve_archive("v1.06", first, {.piece_delay_ms = 15});
     serve_archive("v1.00", second, {.piece_delay_ms = 15});

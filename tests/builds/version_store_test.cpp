@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "support/console_capture.hpp"
 #include "core/error.hpp"
+#include "support/console_capture.hpp"
 #include "support/launcher_folder.hpp"
 #include "support/scripted_interaction.hpp"
 
@@ -71,8 +71,8 @@ TEST(VersionStore, RenameOfAMissingBuildFails) {
 
 TEST(VersionStore, RenameRefusesNamesThatAreNotPlainBeforeTouchingTheDisk) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a", "../outside"}, {"a", "x/y"}, {"a", "C:evil"}, {"a", ""},  {"a", ".."},
-        {"a", "trailing."},  {"a", "blank "}, {"../a", "b"}, {"", "b"},
+        {"a", "../outside"}, {"a", "x/y"},    {"a", "C:evil"}, {"a", ""}, {"a", ".."},
+        {"a", "trailing."},  {"a", "blank "}, {"../a", "b"},   {"", "b"},
     };
     for (const auto& [old_name, new_name] : cases) {
         LauncherFolder folder;
@@ -100,9 +100,8 @@ TEST(VersionStore, DeleteAsksAndRemovesTheBuildOnYes) {
     ASSERT_EQ(interaction.questions.size(), 1u);
     EXPECT_EQ(interaction.questions[0].title, "Are you sure ?");
     EXPECT_EQ(interaction.questions[0].text, "Do you want to realy end now ?");
-    EXPECT_EQ(console.lines(),
-              (std::vector<std::string>{"la version v1.06 va etre suprr",
-                                        (folder.versions() / "v1.06").string()}));
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{"la version v1.06 va etre suprr",
+                                                         (folder.versions() / "v1.06").string()}));
     EXPECT_TRUE(interaction.sounds.empty());
 }
 
