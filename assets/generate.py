@@ -169,6 +169,44 @@ def encode_png(width, height, rows, with_alpha):
             + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
 
 
+def median_cut(colours, count):
+    """Up to `count` representative colours: split the widest box at its median until done."""
+    boxes = [list(colours)]
+    while len(boxes) < count:
+        widest = max(boxes, key=lambda box: max(
+            max(c[i] for c in box) - min(c[i] for c in box) for i in range(3)) if len(box) > 1 else -1)
+        if len(widest) < 2:
+            break
+        channel = max(range(3), key=lambda i: max(c[i] for c in widest) - min(c[i] for c in widest))
+        widest.sort(key=lambda c: c[channel])
+        half = len(widest) // 2
+        boxes.remove(widest)
+        boxes += [widest[:half], widest[half:]]
+    return [tuple(round(sum(c[i] for c in box) / len(box)) for i in range(3)) for box in boxes]
+
+
+def save_indexed_png(path, canvas, scale=1):
+    """A paletted PNG: one byte a pixel, so the launcher decodes the splash in a quarter of
+    the memory a truecolour picture takes."""
+    pixels = [tuple(int(round(clamp(v, 0, 255))) for v in p[:3]) for p in canvas.px]
+    palette = median_cut(sorted(set(pixels)), 256)
+    nearest = {}
+    for colour in set(pixels):
+        nearest[colour] = min(range(len(palette)), key=lambda i: sum(
+            (colour[k] - palette[i][k]) ** 2 for k in range(3)))
+    raw = bytearray()
+    for y in range(canvas.height):
+        row = bytearray()
+        for x in range(canvas.width):
+            row += bytes([nearest[pixels[y * canvas.width + x]]]) * scale
+        for _ in range(scale):
+            raw += b"\x00" + row
+    header = struct.pack(">IIBBBBB", canvas.width * scale, canvas.height * scale, 8, 3, 0, 0, 0)
+    plte = b"".join(bytes(colour) for colour in palette)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"PLTE", plte)
+                     + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + png_chunk(b"IEND", b""))
+
+
 def save_png(path, canvas, with_alpha=True, scale=1):
     data = encode_png(canvas.width * scale, canvas.height * scale,
                       canvas.rows(with_alpha, scale), with_alpha)
@@ -617,7 +655,7 @@ def main():
     OUT_DIR.mkdir(parents=True, exist_ok=True)
     for seed, (filename, label, width, palette) in enumerate(BUTTONS):
         save_png(OUT_DIR / filename, make_button(label, width, palette, seed))
-    save_png(OUT_DIR / "loading.png", make_splash(), with_alpha=False, scale=SPLASH_BLOCK)
+    save_indexed_png(OUT_DIR / "loading.png", make_splash(), scale=SPLASH_BLOCK)
     (OUT_DIR / "icon.ico").write_bytes(make_icon())
     save_wav(OUT_DIR / "sqek.wav", make_squeak())
     save_wav(OUT_DIR / "new.wav", make_new_chime())

@@ -1,6 +1,7 @@
 #include "ui/splash.hpp"
 
 #include <QLabel>
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include "core/error.hpp"
@@ -8,13 +9,22 @@
 namespace mg {
 
 QImage reduce_by_four(const QImage& image) {
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
-    QImage reduced((source.width() + 3) / 4, (source.height() + 3) / 4, QImage::Format_ARGB32);
+    // A paletted picture stays paletted: one byte a pixel, a quarter of the memory.
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    const QImage source = indexed ? image : image.convertToFormat(QImage::Format_ARGB32);
+    QImage reduced((source.width() + 3) / 4, (source.height() + 3) / 4, source.format());
+    if (indexed) {
+        reduced.setColorTable(source.colorTable());
+    }
     for (int y = 0; y < reduced.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y * 4));
-        auto* out = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+        const uchar* row = source.constScanLine(y * 4);
+        uchar* out = reduced.scanLine(y);
         for (int x = 0; x < reduced.width(); ++x) {
-            out[x] = row[x * 4];
+            if (indexed) {
+                out[x] = row[x * 4];
+            } else {
+                reinterpret_cast<QRgb*>(out)[x] = reinterpret_cast<const QRgb*>(row)[x * 4];
+            }
         }
     }
     return reduced;
@@ -31,7 +41,10 @@ QWidget* create_win_loading(QWidget* ui_root, int screen_width, int screen_heigh
     window->setObjectName("win_loading");
     window->setWindowTitle("load");
     window->setGeometry(screen_width / 2 - 200, screen_height / 2 - 100, 400, 200);
-    window->setStyleSheet("background-color: black;");
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(window);

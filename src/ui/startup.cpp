@@ -49,25 +49,30 @@ void bring_up(LauncherState& state) {
 
 }  // namespace
 
-int run_launcher(int argc, char** argv) {
-    console_line("Creation du prossesus root");
-    choose_media_backend();
-    LauncherApplication application(argc, argv);
+bool start_launcher() {
     LauncherState& state = launcher();
     state.ui_root = new QWidget();
     state.ui_root->setObjectName("ui_root");
-
     try {
         state.settings = launcher_settings();
         bring_up(state);
     } catch (const std::exception& failure) {
         report_failure(failure);
         delete state.ui_root;
+        return false;
+    }
+    return true;
+}
+
+int run_launcher(int argc, char** argv) {
+    console_line("Creation du prossesus root");
+    choose_media_backend();
+    LauncherApplication application(argc, argv);
+    if (!start_launcher()) {
         return 1;
     }
-
     const int status = application.exec();
-    delete state.ui_root;
+    delete launcher().ui_root;
     stop_installs();
     return status;
 }

@@ -43,7 +43,7 @@ class LauncherUiTest : public ::testing::Test {
     std::vector<QWidget*> open_windows(const char* name) const;
 
     LauncherFolder folder;
-    MessageBoxAnswerer boxes;
+    MessageBoxAnswerer boxes{{}, QMessageBox::No};
 
   private:
     std::filesystem::path previous_directory_;

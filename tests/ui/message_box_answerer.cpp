@@ -5,10 +5,12 @@
 
 namespace mg::testing {
 
-MessageBoxAnswerer::MessageBoxAnswerer() {
-    timer_.setInterval(20);
-    connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::look);
-    timer_.start();
+MessageBoxAnswerer::MessageBoxAnswerer(std::deque<QMessageBox::StandardButton> script,
+                                       QMessageBox::StandardButton unscripted)
+    : script_(std::move(script)), unscripted_(unscripted) {
+    // A message box runs its own event loop, so this timer keeps firing while one is open.
+    connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::answer_open_box);
+    timer_.start(20);
 }
 
 void MessageBoxAnswerer::answer(std::initializer_list<QMessageBox::StandardButton> buttons) {
@@ -17,35 +19,35 @@ void MessageBoxAnswerer::answer(std::initializer_list<QMessageBox::StandardButto
 
 std::vector<std::string> MessageBoxAnswerer::titles() const {
     std::vector<std::string> titles;
-    for (const auto& box : boxes_) {
+    for (const auto& box : seen_) {
         titles.push_back(box.title);
     }
     return titles;
 }
 
-void MessageBoxAnswerer::look() {
+void MessageBoxAnswerer::answer_open_box() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) {
             continue;
         }
         box->setProperty("answered", true);
-        QMessageBox::StandardButton button = QMessageBox::No;
+        QMessageBox::StandardButton wanted = unscripted_;
         if (!script_.empty()) {
-            button = script_.front();
+            wanted = script_.front();
             script_.pop_front();
         } else {
             ++unexpected_;
         }
-        if (box->button(button) == nullptr) {
+        QAbstractButton* button = box->button(wanted);
+        if (button == nullptr && !box->buttons().isEmpty()) {
             // A box with one confirming button (the information box).
-            button = box->standardButtons() & QMessageBox::Ok
-                         ? QMessageBox::Ok
-                         : QMessageBox::StandardButton(int(box->standardButtons()));
+            button = box->buttons().front();
+            wanted = box->standardButton(button);
         }
-        boxes_.push_back({box->windowTitle().toStdString(), box->text().toStdString(), button});
-        if (QAbstractButton* target = box->button(button)) {
-            target->click();
+        seen_.push_back({box->windowTitle().toStdString(), box->text().toStdString(), wanted});
+        if (button != nullptr) {
+            button->click();
         }
         return;  // one box per look: the click may have opened or closed others
     }

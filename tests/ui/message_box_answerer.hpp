@@ -11,32 +11,35 @@ namespace mg::testing {
 
 // Answers the launcher's message boxes as a user would: a timer looks for a shown QMessageBox
 // (it keeps firing inside the box's own event loop), records its title and text and clicks the
-// next scripted button. A box with no scripted answer gets "No" (or its only button) and is
-// recorded as unexpected.
+// next scripted button. A box with no scripted answer gets `unscripted` (or its only button)
+// and is counted as unexpected.
 class MessageBoxAnswerer : public QObject {
-  public:
-    struct Box {
+public:
+    struct Seen {
         std::string title;
         std::string text;
         QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     };
 
-    MessageBoxAnswerer();
+    explicit MessageBoxAnswerer(std::deque<QMessageBox::StandardButton> script = {},
+                                QMessageBox::StandardButton unscripted = QMessageBox::Yes);
 
     // Queues the buttons to click in the next boxes, in order.
     void answer(std::initializer_list<QMessageBox::StandardButton> buttons);
 
-    const std::vector<Box>& boxes() const { return boxes_; }
+    const std::vector<Seen>& seen() const { return seen_; }
+    const std::vector<Seen>& boxes() const { return seen_; }
     std::vector<std::string> titles() const;
     int unexpected() const { return unexpected_; }
 
-  private:
-    void look();
+private:
+    void answer_open_box();
 
-    QTimer timer_;
     std::deque<QMessageBox::StandardButton> script_;
-    std::vector<Box> boxes_;
+    QMessageBox::StandardButton unscripted_;
+    std::vector<Seen> seen_;
     int unexpected_ = 0;
+    QTimer timer_;
 };
 
 }  // namespace mg::testing

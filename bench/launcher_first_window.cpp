@@ -1,0 +1,15 @@
+// The launcher's own start-up, ended when its main window is first painted.
+#include "first_paint.hpp"
+#include "ui/error_guard.hpp"
+#include "ui/startup.hpp"
+
+int main(int argc, char** argv) {
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    mg::LauncherApplication application(argc, argv);
+    QuitOnFirstPaint quit("win_menu");
+    application.installEventFilter(&quit);
+    if (!mg::start_launcher()) {
+        return 1;
+    }
+    return application.exec();
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+
+#include "core/error.hpp"
+#include "temp_folder.hpp"
+#include "ui/pictures.hpp"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const picture_files[] = {
+    "run_button_0.png",    "save_button_0.png",   "new_button_0.png",  "delete_button_0.png",
+    "erase_button_0.png",  "rename_button_0.png", "kill_button_0.png", "download_button_0.png",
+};
+
+struct PicturesFixture : ::testing::Test {
+    void SetUp() override {
+        previous = fs::current_path();
+        fs::current_path(temp.path());
+        // Odd sizes on purpose: the buttons show them at a fixed size whatever they are.
+        QImage odd(333, 17, QImage::Format_ARGB32);
+        odd.fill(Qt::darkGreen);
+        for (const char* file : picture_files) {
+            ASSERT_TRUE(odd.save(file));
+        }
+    }
+    void TearDown() override { fs::current_path(previous); }
+
+    testing::TempFolder temp;
+    fs::path previous;
+};
+
+TEST_F(PicturesFixture, AreScaledToTheExactButtonSize) {
+    const ButtonPictures pictures = load_button_pictures();
+    for (const QPixmap* picture :
+         {&pictures.picture_run_0, &pictures.picture_save_0, &pictures.picture_new_0,
+          &pictures.picture_delete_0, &pictures.picture_erase_0, &pictures.picture_rename_0,
+          &pictures.picture_kill_0}) {
+        EXPECT_EQ(picture->size(), QSize(60, 25));
+    }
+    EXPECT_EQ(pictures.picture_download_0.size(), QSize(75, 25));
+}
+
+TEST_F(PicturesFixture, AMissingOrBrokenPictureFails) {
+    fs::remove("save_button_0.png");
+    EXPECT_THROW(load_button_pictures(), LauncherError);
+    testing::write_text(temp.path() / "save_button_0.png", "not a picture");
+    EXPECT_THROW(load_button_pictures(), LauncherError);
+}
+
+}  // namespace
+}  // namespace mg
