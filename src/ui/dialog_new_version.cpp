@@ -1,10 +1,8 @@
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
-#include "builds/installer.hpp"
 #include "core/names.hpp"
 #include "ui/dialog_frame.hpp"
 #include "ui/dialogs.hpp"
@@ -30,19 +28,12 @@ QLabel* make_caption(QWidget* parent, const QString& name, const QString& text, 
     return label;
 }
 
-// The install's closing refresh comes from its worker thread and runs on the UI thread.
-void refresh_from_worker() {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { guarded([] { main_update(); })(); },
-        Qt::QueuedConnection);
-}
-
 void install(QWidget* dialog, const std::string& name, const std::string& tag) {
     require_plain_folder_name(name, "version name");
     require_plain_folder_name(tag, "release tag");
     dialog->close();
-    launch_install(launcher().paths, launcher().settings, name, tag, open_win_download(),
-                   refresh_from_worker);
+    // The install's closing refresh is an immediate refresh, run on the UI thread.
+    install_in_background(name, tag, [] { main_update(); });
 }
 
 }  // namespace
