@@ -87,7 +87,8 @@ mg::LauncherPaths make_paths(const fs::path& root) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 101;
-    const fs::path root = fs::temp_directory_path() / ("mossgrove-bench-" + std::to_string(getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("mossgrove-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
     const mg::LauncherPaths paths = make_paths(root);
     std::mt19937 random(42);
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
         write_bytes(paths.save_appdata_local / ("file" + std::to_string(i)), 50'000'000 / 200,
                     random);
     }
-    std::ofstream(paths.save_appdata_local / "Mossgrove_Launcher.ini") << "[Info]\nname = slot 0\n\n";
+    std::ofstream(paths.save_appdata_local / "Mossgrove_Launcher.ini")
+        << "[Info]\nname = slot 0\n\n";
     mg::RoomTable rooms = nlohmann::json::object();
     for (int i = 0; i < 300; ++i) {
         rooms[std::to_string(i)] = "Room " + std::to_string(i);
@@ -156,9 +158,10 @@ int main(int argc, char** argv) {
 
     fs::remove_all(root);
     std::printf("tick %.3f ms, ps -e %.3f ms: ratio %.3f (goal <= 0.1)\n", tick, ps, tick / ps);
-    std::printf("sync into an existing slot %.1f ms, cp -a into a new folder %.1f ms: ratio %.3f "
-                "(goal <= 1.3)\n",
-                sync, cp, sync / cp);
+    std::printf(
+        "sync into an existing slot %.1f ms, cp -a into a new folder %.1f ms: ratio %.3f "
+        "(goal <= 1.3)\n",
+        sync, cp, sync / cp);
     std::printf("  cp -a onto an existing copy %.1f ms: sync ratio to it %.3f\n", cp_over,
                 sync / cp_over);
     std::printf("  sync into a new slot %.1f ms: ratio to cp -a into a new folder %.3f\n",

@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,9 +31,9 @@ constexpr auto kill_poll_interval = std::chrono::milliseconds(10);
 
 [[noreturn]] void raise_start_error(int error, const std::string& what,
                                     const std::filesystem::path& file) {
-    const std::string kind = error == ENOENT ? "FileNotFoundError"
+    const std::string kind = error == ENOENT                     ? "FileNotFoundError"
                              : error == EACCES || error == EPERM ? "PermissionError"
-                                                                  : "OSError";
+                                                                 : "OSError";
     throw LauncherError(kind, what + ": " + std::strerror(error) + ": '" + file.string() + "'");
 }
 
@@ -52,7 +52,8 @@ std::filesystem::path find_program(const std::string& program) {
     if (program.find('/') != std::string::npos) {
         return program;
     }
-    const std::string search = environment_variable("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+    const std::string search =
+        environment_variable("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
     std::stringstream folders(search);
     std::string folder;
     while (std::getline(folders, folder, ':')) {
@@ -164,13 +165,16 @@ std::optional<ProcessEntry> read_process(pid_t pid) {
 }
 
 // A zombie or dead entry is a game that has ended and only waits to be reaped.
-bool is_alive(const ProcessEntry& entry) { return entry.state != 'Z' && entry.state != 'X'; }
+bool is_alive(const ProcessEntry& entry) {
+    return entry.state != 'Z' && entry.state != 'X';
+}
 
 std::vector<ProcessEntry> list_processes() {
     std::vector<ProcessEntry> processes;
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) {
-        throw LauncherError("OSError", std::string("cannot list processes: ") + std::strerror(errno));
+        throw LauncherError("OSError",
+                            std::string("cannot list processes: ") + std::strerror(errno));
     }
     while (const dirent* entry = ::readdir(proc)) {
         char* end = nullptr;
@@ -253,9 +257,8 @@ void start_game_process(const std::filesystem::path& executable,
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got == static_cast<ssize_t>(sizeof error)) {
-        raise_start_error(error, "cannot start the game", arguments.size() > 1
-                                                              ? std::filesystem::path(arguments[0])
-                                                              : executable);
+        raise_start_error(error, "cannot start the game",
+                          arguments.size() > 1 ? std::filesystem::path(arguments[0]) : executable);
     }
 }
 

@@ -25,8 +25,8 @@ template <typename Visit>
 void for_each_process(Visit visit) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
-        throw LauncherError("OSError", "cannot list processes: error " +
-                                           std::to_string(GetLastError()));
+        throw LauncherError("OSError",
+                            "cannot list processes: error " + std::to_string(GetLastError()));
     }
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
@@ -48,12 +48,11 @@ void start_game_process(const std::filesystem::path& executable,
                                            nullptr, SW_SHOWNORMAL);
     const auto code = reinterpret_cast<INT_PTR>(result);
     if (code <= 32) {
-        const std::string kind = code == SE_ERR_FNF || code == SE_ERR_PNF
-                                     ? "FileNotFoundError"
-                                     : code == SE_ERR_ACCESSDENIED ? "PermissionError"
-                                                                   : "OSError";
-        throw LauncherError(kind, "cannot start the game: error " + std::to_string(code) +
-                                      ": '" + executable.string() + "'");
+        const std::string kind = code == SE_ERR_FNF || code == SE_ERR_PNF ? "FileNotFoundError"
+                                 : code == SE_ERR_ACCESSDENIED            ? "PermissionError"
+                                                                          : "OSError";
+        throw LauncherError(kind, "cannot start the game: error " + std::to_string(code) + ": '" +
+                                      executable.string() + "'");
     }
 }
 

@@ -47,7 +47,8 @@ void delete_save(const LauncherPaths& paths, const std::string& name, Interactio
     const auto slot = paths.Launcher_save_dir / name;
     console_line("la save " + name + " va etre suprr");
     console_line(slot.string());
-    if (interaction.ask_yes_no("Are you sure ?", "Do you want to really reset this timeline ? :)")) {
+    if (interaction.ask_yes_no("Are you sure ?",
+                               "Do you want to really reset this timeline ? :)")) {
         // Only a folder is a slot: a file of that name is left alone.
         if (!is_folder(slot)) {
             raise_file_error(std::make_error_code(std::errc::not_a_directory), "cannot remove",

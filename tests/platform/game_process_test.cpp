@@ -22,8 +22,8 @@ bool other_games_alive(const std::vector<pid_t>& ours) {
         }
         const pid_t pid = std::stoi(text);
         const auto state = process_state(pid);
-        if (state && state->name.find("MOSSGROVE.exe") != std::string::npos &&
-            !process_gone(pid) && std::find(ours.begin(), ours.end(), pid) == ours.end()) {
+        if (state && state->name.find("MOSSGROVE.exe") != std::string::npos && !process_gone(pid) &&
+            std::find(ours.begin(), ours.end(), pid) == ours.end()) {
             return true;
         }
     }
@@ -67,8 +67,8 @@ TEST(GameProcess, FileThatCannotRunNativelyGoesToTheRunnerAsOneArgument) {
     // A runner that records what it was given and where.
     const auto runner = folder.root() / "runner";
     const auto record = folder.root() / "record.txt";
-    write_text(runner, "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" \"$(pwd)\" > '" + record.string() +
-                           "'\n");
+    write_text(runner,
+               "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" \"$(pwd)\" > '" + record.string() + "'\n");
     fs::permissions(runner, fs::perms::owner_all);
     const auto game = folder.versions() / "with blank" / "MOSSGROVE.exe";
     write_text(game, "MZ not for this system");
@@ -93,10 +93,10 @@ TEST(GameProcess, StartFailuresReachTheCaller) {
     };
     const std::vector<Case> cases = {
         {folder.versions() / "none" / "MOSSGROVE.exe", "wine"},  // no such file
-        {not_executable, "no-such-runner-for-mossgrove"},         // runner not on PATH
-        {not_executable, "/no/such/wine"},                        // runner path missing
-        {not_executable, "sh -c 'touch hacked'"},                 // one program, never a shell
-        {broken, "wine"},                                          // exec refuses the file
+        {not_executable, "no-such-runner-for-mossgrove"},        // runner not on PATH
+        {not_executable, "/no/such/wine"},                       // runner path missing
+        {not_executable, "sh -c 'touch hacked'"},                // one program, never a shell
+        {broken, "wine"},                                        // exec refuses the file
         {not_executable, ""},
     };
     for (const Case& c : cases) {
@@ -113,8 +113,8 @@ TEST(GameProcess, RunningCheckSeesAnyNameHoldingTheGameName) {
     const auto other = folder.install_game(folder.root() / "bin", "xMOSSGROVE.exe");
 
     const pid_t pid = spawn_child(other, folder.launcher());
-    ASSERT_TRUE(eventually([&] { return process_state(pid) &&
-                                        process_state(pid)->name == "xMOSSGROVE.exe"; }));
+    ASSERT_TRUE(eventually(
+        [&] { return process_state(pid) && process_state(pid)->name == "xMOSSGROVE.exe"; }));
     EXPECT_TRUE(game_is_running());
     end_child(pid);
 }
@@ -188,8 +188,8 @@ TEST(StartGame, RefusesBadBuildNamesAndMissingExecutables) {
     fs::create_directories(folder.versions() / "empty");
     // What ".." would reach if it were taken as a build.
     folder.install_game(folder.launcher());
-    for (const std::string build : {"", ".", "..", "../..", "a/b", "a\\b", "c:", "B ", "B.",
-                                    "empty", "missing"}) {
+    for (const std::string build :
+         {"", ".", "..", "../..", "a/b", "a\\b", "c:", "B ", "B.", "empty", "missing"}) {
         SCOPED_TRACE(build);
         EXPECT_THROW(start_game(folder.paths(), LauncherSettings{}, build), LauncherError);
     }

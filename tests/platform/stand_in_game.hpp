@@ -31,7 +31,7 @@ namespace mg::testing {
 
 // Sets environment variables for the life of a test and puts the old values back.
 class ScopedEnvironment {
-public:
+  public:
     ScopedEnvironment() = default;
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -50,14 +50,14 @@ public:
         ::setenv(name.c_str(), value.c_str(), 1);
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // A launcher folder whose live save folder is where the stand-in game looks for it: under the
 // temporary drive, for the real login name (the game runs as this user).
 class GameLauncherFolder {
-public:
+  public:
     GameLauncherFolder() : paths_(folder_.paths()) {
         paths_.username = login_name();
         paths_.save_appdata_local = live_save_folder(paths_.var_winletter, paths_.username);
@@ -88,7 +88,7 @@ public:
         return target;
     }
 
-private:
+  private:
     LauncherFolder folder_;
     LauncherPaths paths_;
 };
@@ -153,7 +153,8 @@ inline bool eventually(const std::function<bool()>& condition,
 }
 
 // Starts `program` as a direct child of the test, in `folder`.
-inline pid_t spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder) {
+inline pid_t spawn_child(const std::filesystem::path& program,
+                         const std::filesystem::path& folder) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     posix_spawn_file_actions_t actions;

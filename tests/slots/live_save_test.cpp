@@ -77,8 +77,8 @@ TEST(Sync, RecreatesADeletedSlotAndCopiesNothingWithoutAMarker) {
     {
         ConsoleCapture console;
         save(folder.paths());
-        EXPECT_EQ(console.lines().back(),
-                  "Fichier .ini pas ouvert :" + (folder.live() / "Mossgrove_Launcher.ini").string());
+        EXPECT_EQ(console.lines().back(), "Fichier .ini pas ouvert :" +
+                                              (folder.live() / "Mossgrove_Launcher.ini").string());
         EXPECT_TRUE(fs::is_empty(folder.saves()));
     }
     write_text(folder.live() / "Mossgrove_Launcher.ini", "[Info]\nname = Gone\n\n");
@@ -171,8 +171,7 @@ TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
     SaveStamp stamp;
     ASSERT_TRUE(eventually([&] {
         return watch_step(folder.paths(), stamp, [] {}) &&
-               read_text(folder.saves() / "A" / "mossgrove.ini").find("Round") !=
-                   std::string::npos;
+               read_text(folder.saves() / "A" / "mossgrove.ini").find("Round") != std::string::npos;
     }));
     SaveSummary summary;
     summary_step(folder.paths(), nlohmann::json::object({{"41", "Grove"}}), "A", summary);
@@ -223,8 +222,9 @@ TEST(Run, KeepsAPreviousLiveFolderInBackups) {
     EXPECT_EQ(read_text(backup / "sub" / "file9"), "nine");
     EXPECT_EQ(fs::last_write_time(backup / "file0"), old_time);
     const auto lines = console.lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "backup of LOCAL MOSSGROVE in " + backup.string()),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "backup of LOCAL MOSSGROVE in " + backup.string()),
+        lines.end());
     // The load itself went on as before.
     EXPECT_EQ(read_text(folder.live() / "file0"), "slot A");
     EXPECT_FALSE(fs::exists(folder.live() / "sub"));
@@ -272,7 +272,8 @@ TEST(LiveBackup, IsNamedAfterTheSlotTheLiveMarkerNamesWhenThatIsSafe) {
         {"[Info]\nname = ../../x\n", "20261215T101500Z-unattached"},
         {"[Info]\nname = ..\n", "20261215T101500Z-unattached"},
         {"not an ini\n", "20261215T101500Z-unattached"},
-        {"[Info]\nname = " + std::string(300, 'n') + "\n", "20261215T101500Z-" + std::string(200, 'n')},
+        {"[Info]\nname = " + std::string(300, 'n') + "\n",
+         "20261215T101500Z-" + std::string(200, 'n')},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

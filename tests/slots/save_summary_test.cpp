@@ -27,17 +27,25 @@ TEST(SaveSummary, ShowsPlaceRouteNameAndLevelOfTheSlot) {
     };
     const std::vector<Case> cases = {
         {"[General]\nName=\"Moss\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n",
-         {"Mossy Gate", "#ffffff"}, {"Pacifist", "green"}, {"Name:Moss", "white"},
+         {"Mossy Gate", "#ffffff"},
+         {"Pacifist", "green"},
+         {"Name:Moss", "white"},
          {"Lv:1.00", "#ffffff"}},
         {"[General]\r\nname=Ash\r\nLOVE=20.000000\r\nroom=\"7.000000\"\r\n",
-         {"Location not found", "#ffffff"}, {"Genocide or neutral", "orange"},
-         {"Name:Ash", "white"}, {"Lv:20.0", "#ffffff"}},
+         {"Location not found", "#ffffff"},
+         {"Genocide or neutral", "orange"},
+         {"Name:Ash", "white"},
+         {"Lv:20.0", "#ffffff"}},
         // Seven characters or fewer leave the empty key.
         {"[General]\nName=\"\"\nLove=\" 1 \"\nRoom=\"1.00000\"\n",
-         {"Nowhere at all", "#ffffff"}, {"Pacifist", "green"}, {"Name:", "white"},
+         {"Nowhere at all", "#ffffff"},
+         {"Pacifist", "green"},
+         {"Name:", "white"},
          {"Lv: 1 ", "#ffffff"}},
         {"[Other]\nx=1\n[General]\nName=M\nLove=1e0\nRoom=\"\"\n",
-         {"Nowhere at all", "#ffffff"}, {"Pacifist", "green"}, {"Name:M", "white"},
+         {"Nowhere at all", "#ffffff"},
+         {"Pacifist", "green"},
+         {"Name:M", "white"},
          {"Lv:1e0", "#ffffff"}},
     };
     for (const Case& c : cases) {
@@ -95,8 +103,7 @@ TEST(SaveSummary, MalformedGameSettingsFailAndKeepWhatWasAlreadyShown) {
         {"[General]\nLove=1\nRoom=\"12.000000\"\n", "Pacifist", old_name, old_level, old_place},
         {"[General]\nName=M\nLove=2\n", "Genocide or neutral", "Name:M", "Lv:2", old_place},
         {"Name=M\n[General]\nLove=1\n", old_route, old_name, old_level, old_place},
-        {"[General]\nName=M\nName=N\nLove=1\nRoom=1\n", old_route, old_name, old_level,
-         old_place},
+        {"[General]\nName=M\nName=N\nLove=1\nRoom=1\n", old_route, old_name, old_level, old_place},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);

@@ -110,8 +110,9 @@ TEST(SlotStore, RenameMovesTheFolderAndRewritesItsMarkerInUtf8) {
                "; written by hand\n[Info]\nName = A\nNote: kept\n[Extra]\nkey = value\n");
     ConsoleCapture console;
 
-    rename_save(folder.paths(), "A", "\xC3\x89lo\xC3\xAF"
-                                     "se");
+    rename_save(folder.paths(), "A",
+                "\xC3\x89lo\xC3\xAF"
+                "se");
 
     const auto slot = folder.saves() / "\xC3\x89lo\xC3\xAFse";
     EXPECT_FALSE(fs::exists(folder.saves() / "A"));
@@ -201,9 +202,9 @@ TEST(Marker, LiveMarkerNamesTheLoadedSlotOrNothing) {
         {"[Info]\r\nNAME:  Spaced Out  \r\n", "Spaced Out"},
         {"\xEF\xBB\xBF[Info]\nname = A\n", "A"},
         {"# comment\n[Info]\nname = 5%%\n", "5%"},
-        {"[info]\nname = A\n", std::nullopt},        // the section name is matched exactly
-        {"[Info]\nother = A\n", std::nullopt},       // no name
-        {"name = A\n[Info]\n", std::nullopt},        // key before any section
+        {"[info]\nname = A\n", std::nullopt},   // the section name is matched exactly
+        {"[Info]\nother = A\n", std::nullopt},  // no name
+        {"name = A\n[Info]\n", std::nullopt},   // key before any section
         {"[Info]\nname = A\nname = B\n", std::nullopt},
         {"[Info]\n[Info]\nname = A\n", std::nullopt},
         {"[Info]\njust words\n", std::nullopt},

@@ -107,13 +107,14 @@ int main() {
 
     Progress progress;
     continue_from(folder / "mossgrove.ini", progress);
-    if (const auto name = mg::environment_variable("MOSSGROVE_STAND_IN_NAME"); name && !name->empty()) {
+    if (const auto name = mg::environment_variable("MOSSGROVE_STAND_IN_NAME");
+        name && !name->empty()) {
         progress.name = *name;
     }
 
     const auto start = Clock::now();
-    const auto end = run_for > 0 ? std::optional(start + std::chrono::milliseconds(run_for))
-                                 : std::nullopt;
+    const auto end =
+        run_for > 0 ? std::optional(start + std::chrono::milliseconds(run_for)) : std::nullopt;
     auto next_save = start;
     while (!end || Clock::now() < *end) {
         if (Clock::now() >= next_save) {
