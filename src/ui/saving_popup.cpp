@@ -1,0 +1,50 @@
+#include "ui/saving_popup.hpp"
+
+#include <QLabel>
+#include <QTimer>
+
+#include "ui/error_guard.hpp"
+#include "ui/launcher_state.hpp"
+#include "ui/placement.hpp"
+
+namespace mg {
+namespace {
+
+constexpr int popup_width = 600;
+constexpr int popup_height = 150;
+constexpr int popup_close_delay_ms = 2500;
+
+}  // namespace
+
+QWidget* open_saving_popup() {
+    const LauncherState& state = launcher();
+    auto* popup =
+        new QWidget(state.ui_root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    popup->setObjectName("win_save");
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowTitle("save");
+    popup->setGeometry(state.screen_width - popup_width, round_half_even(state.screen_height * 0.8),
+                       popup_width, popup_height);
+
+    // The window's own background shows as a rim around the black frame.
+    QWidget* frame = make_frame(popup, "frame_save", Qt::black);
+    place(frame, {.relwidth = 1.0, .relheight = 1.0, .extra_width = -25, .extra_height = -25});
+
+    auto* label = new QLabel("* Saving...", popup);
+    label->setObjectName("label_save");
+    label->setFont(QFont("System", 20));
+    paint(label, Qt::black, Qt::white);
+    place(label, {.relx = 0,
+                  .rely = 0,
+                  .offset_x = 15,
+                  .offset_y = 35,
+                  .anchor = Qt::AlignLeft | Qt::AlignVCenter});
+    popup->show();
+    return popup;
+}
+
+void close_saving_popup_later(QWidget* popup) {
+    QTimer::singleShot(popup_close_delay_ms, popup, guarded([popup] { popup->close(); }));
+}
+
+}  // namespace mg

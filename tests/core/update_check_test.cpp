@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console_capture.hpp"
+#include "core/error.hpp"
+#include "core/settings.hpp"
+#include "core/update_check.hpp"
+#include "https_test_server.hpp"
+#include "scripted_interaction.hpp"
+
+namespace mg {
+namespace {
+
+using testing::ConsoleCapture;
+using testing::HttpsTestServer;
+using testing::ScriptedInteraction;
+
+constexpr const char* tags_path = "/repos/larkspur42/MossgroveLauncher/tags";
+constexpr const char* release_path = "/larkspur42/MossgroveLauncher/releases/latest";
+
+struct UpdateCheckTest : ::testing::Test {
+    void SetUp() override {
+        settings.ca_bundle = server.ca_file();
+        settings.update_tags_url = server.url(tags_path);
+        settings.release_page_url = server.url(release_path);
+        set_launcher_settings(settings);
+    }
+    void TearDown() override { set_launcher_settings(LauncherSettings{}); }
+
+    void serve_tags(const std::string& body, int status = 200) {
+        // The release host answers the listing through a redirect, as a moved repository does.
+        server.add_route({.path = tags_path, .redirect = "/api/tags"});
+        server.add_route({.path = "/api/tags",
+                          .status = status,
+                          .body = body,
+                          .content_type = "application/json"});
+    }
+
+    HttpsTestServer server;
+    LauncherSettings settings;
+    ScriptedInteraction interaction;
+    ConsoleCapture console;
+};
+
+TEST_F(UpdateCheckTest, ComparesTheNewestTagWithTheVersionAsText) {
+    const struct {
+        const char* newest;
+        std::vector<bool> answers;  // the question is asked exactly when the tag differs
+        bool page_opened;
+        const char* version_after;
+    } cases[] = {
+        {"v1.2", {}, false, "v1.2"},
+        {"v1.3", {true}, true, "v1.2 Not updated"},
+        {"v1.3", {false}, false, "v1.2 Not updated"},
+        {"v1.1", {false}, false, "v1.2 Not updated"},
+        {"V1.2", {false}, false, "v1.2 Not updated"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.newest) + (row.page_opened ? " yes" : " no"));
+        ScriptedInteraction asked;
+        for (bool answer : row.answers) {
+            asked.answer({answer});
+        }
+        ConsoleCapture lines;
+        serve_tags(std::string(R"([{"name": ")") + row.newest +
+                   R"(", "commit": {"sha": "0"}}, {"name": "v0.1"}])");
+        std::string version = "v1.2";
+        update_check(version, asked, settings);
+
+        EXPECT_EQ(version, row.version_after);
+        std::vector<std::string> expected = {"checking update..", "sever here",
+                                             std::string("newest update is :") + row.newest};
+        expected.push_back(row.answers.empty() ? "updated yet" : "not updated");
+        EXPECT_EQ(lines.lines(), expected);
+        ASSERT_EQ(asked.questions.size(), row.answers.size());
+        if (!row.answers.empty()) {
+            EXPECT_EQ(asked.questions[0].title, "MossgroveLauncher is not up to date");
+            EXPECT_EQ(asked.questions[0].text,
+                      std::string("Do you want to update ? \nv1.2 => ") + row.newest);
+        }
+        EXPECT_EQ(asked.opened_pages, row.page_opened
+                                          ? std::vector<std::string>{server.url(release_path)}
+                                          : std::vector<std::string>{});
+    }
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_FALSE(requests[0].header("user-agent").empty());
+}
+
+TEST_F(UpdateCheckTest, NoNetworkOrAServerErrorOnlyPrintsALine) {
+    serve_tags("[]", 500);
+    std::string version = "v1.2";
+    update_check(version, interaction, settings);
+    EXPECT_EQ(version, "v1.2");
+
+    LauncherSettings unreachable = settings;
+    // Nothing listens on port 1 of the loopback address.
+    unreachable.update_tags_url = "https://127.0.0.1:1/repos/larkspur42/MossgroveLauncher/tags";
+    update_check(version, interaction, unreachable);
+    EXPECT_EQ(version, "v1.2");
+
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"checking update..", "server down", "checking update..",
+                                        "have u tested internet yet ?"}));
+    EXPECT_TRUE(interaction.questions.empty());
+}
+
+TEST_F(UpdateCheckTest, AnUntrustedServerCountsAsNoNetwork) {
+    set_launcher_settings(LauncherSettings{});
+    serve_tags(R"([{"name": "v9"}])");
+    std::string version = "v1.2";
+    update_check(version, interaction, settings);
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"checking update..", "have u tested internet yet ?"}));
+    EXPECT_EQ(version, "v1.2");
+}
+
+TEST_F(UpdateCheckTest, MalformedListingIsAFailure) {
+    for (const char* body :
+         {"not json", "{}", "[]", R"([{"tag": "v1.3"}])", R"(["v1.3"])", R"([{"name": 13}])"}) {
+        SCOPED_TRACE(body);
+        ConsoleCapture lines;
+        serve_tags(body);
+        std::string version = "v1.2";
+        EXPECT_THROW(update_check(version, interaction, settings), LauncherError);
+        EXPECT_EQ(version, "v1.2");
+        EXPECT_EQ(lines.lines(), (std::vector<std::string>{"checking update..", "sever here"}));
+    }
+    EXPECT_TRUE(interaction.questions.empty());
+}
+
+}  // namespace
+}  // namespace mg

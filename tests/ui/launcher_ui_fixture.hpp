@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "launcher_folder.hpp"
+#include "message_box_answerer.hpp"
+#include "platform/stand_in_game.hpp"
+#include "ui/launcher_state.hpp"
+
+namespace mg::testing {
+
+// Lets the event loop run until `condition` holds or `limit` has passed; returns the condition.
+bool wait_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(5));
+// Lets the event loop run for `duration`.
+void run_events_for(std::chrono::milliseconds duration);
+
+// A launcher as start-up leaves it before the main window: a temporary launcher folder with the
+// shipped files, its pictures and room table loaded, a fresh hidden UI root and a 1920 x 1080
+// screen. Message boxes are answered by `boxes`. Tear-down destroys every window.
+class LauncherUiTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <typename Widget>
+    Widget* find(const char* name) const {
+        return launcher().ui_root ? launcher().ui_root->findChild<Widget*>(name) : nullptr;
+    }
+    // Moves the live save folder to where the stand-in game finds it (the real login name under
+    // the temporary drive) and points the game there; its saves come `every_ms` apart.
+    void use_game_live_folder(ScopedEnvironment& environment, int every_ms);
+    // Clicks the button `name` of the first window that has one, as a user would.
+    void click(const char* name) const;
+    // Every window of `name` that is still open.
+    std::vector<QWidget*> open_windows(const char* name) const;
+
+    LauncherFolder folder;
+    MessageBoxAnswerer boxes{{}, QMessageBox::No};
+
+  private:
+    std::filesystem::path previous_directory_;
+};
+
+}  // namespace mg::testing

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "console_capture.hpp"
+#include "launcher_ui_fixture.hpp"
+#include "slots/marker.hpp"
+#include "ui/main_window.hpp"
+
+namespace mg::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MainWindowButtonsTest : public LauncherUiTest {
+  protected:
+    void SetUp() override {
+        LauncherUiTest::SetUp();
+        start_win_menu();
+        QApplication::processEvents();
+    }
+    void set_box(const char* name, const char* text) {
+        find<QComboBox>(name)->lineEdit()->setText(text);
+    }
+    QString run_picture() const {
+        return find<QPushButton>("button_winmenu_start")->property("picture").toString();
+    }
+};
+
+TEST_F(MainWindowButtonsTest, DeleteButtonsRefuseMissingNamesAndAskBeforeRemoving) {
+    std::filesystem::create_directories(folder.saves() / "A");
+    std::filesystem::create_directories(folder.versions() / "B");
+    const struct {
+        const char* button;
+        const char* box;
+        const char* typed;
+        QMessageBox::StandardButton answer;  // Ok: an information box
+        const char* title;
+        const char* text;
+        std::filesystem::path removed;  // empty: nothing may go
+    } cases[] = {
+        {"button_winmenu_deletesave",
+         "combobox_winmenu_saveslist",
+         "Save",
+         QMessageBox::Ok,
+         "U stupid",
+         "This save don't exist",
+         {}},
+        {"button_winmenu_deleteversion",
+         "combobox_winmenu_versionslist",
+         "Version",
+         QMessageBox::Ok,
+         "U stupid",
+         "This version don't exist",
+         {}},
+        {"button_winmenu_deletesave",
+         "combobox_winmenu_saveslist",
+         "A",
+         QMessageBox::No,
+         "Are you sure ?",
+         "Do you want to really reset this timeline ? :)",
+         {}},
+        {"button_winmenu_deletesave", "combobox_winmenu_saveslist", "A", QMessageBox::Yes,
+         "Are you sure ?", "Do you want to really reset this timeline ? :)", folder.saves() / "A"},
+        {"button_winmenu_deleteversion", "combobox_winmenu_versionslist", "B", QMessageBox::Yes,
+         "Are you sure ?", "Do you want to realy end now ?", folder.versions() / "B"},
+    };
+    std::size_t seen = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.button) + " " + row.typed);
+        boxes.answer({row.answer});
+        set_box(row.box, row.typed);
+        click(row.button);
+        ASSERT_TRUE(wait_until([&] { return boxes.boxes().size() > seen; }));
+        seen = boxes.boxes().size();
+        EXPECT_EQ(boxes.boxes().back().title, row.title);
+        EXPECT_EQ(boxes.boxes().back().text, row.text);
+        if (!row.removed.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(row.removed));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.versions()));
+    EXPECT_EQ(boxes.unexpected(), 0);
+}
+
+TEST_F(MainWindowButtonsTest, SaveButtonCopiesTheLiveFolderIntoTheSlotItsMarkerNames) {
+    std::filesystem::create_directories(folder.saves() / "A");
+    write_text(folder.live() / marker_file_name, "[Info]\nname = A\n");
+    write_text(folder.live() / "file9", "by hand");
+    set_box("combobox_winmenu_saveslist", "Other");
+    click("button_winmenu_save");
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file9"), "by hand");
+    EXPECT_FALSE(std::filesystem::exists(folder.saves() / "Other"));
+    EXPECT_TRUE(open_windows("win_save").empty());
+}
+
+TEST_F(MainWindowButtonsTest, RunTurnsIntoKillWhileTheGameRunsAndBackAfterKill) {
+    ScopedEnvironment environment;
+    use_game_live_folder(environment, 100);
+    std::filesystem::create_directories(folder.saves() / "A");
+    write_new_marker(folder.saves() / "A", "A");
+    const auto game = folder.versions() / "B" / "MOSSGROVE.exe";
+    std::filesystem::create_directories(game.parent_path());
+    std::filesystem::copy_file(MG_STAND_IN_GAME, game);
+    set_box("combobox_winmenu_saveslist", "A");
+    set_box("combobox_winmenu_versionslist", "B");
+    ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_run_0"; }));
+
+    click("button_winmenu_start");
+    const auto launcher_folder = folder.paths().var_launcher_path;
+    ASSERT_TRUE(wait_until([&] { return !processes_in(launcher_folder).empty(); }));
+    ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_kill_0"; }));
+    // The game's saves reach the slot through the watch step.
+    ASSERT_TRUE(wait_until(
+        [&] { return std::filesystem::exists(folder.saves() / "A" / "mossgrove.ini"); }));
+
+    click("button_winmenu_start");
+    EXPECT_TRUE(processes_in(launcher_folder).empty());
+    ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_run_0"; }));
+    EXPECT_EQ(boxes.boxes().size(), 0u);
+}
+
+}  // namespace
+}  // namespace mg::testing

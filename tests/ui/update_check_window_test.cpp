@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <string>
+
+#include "console_capture.hpp"
+#include "core/settings.hpp"
+#include "https_test_server.hpp"
+#include "launcher_folder.hpp"
+#include "message_box_answerer.hpp"
+#include "ui/launcher_state.hpp"
+#include "ui/startup.hpp"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConsoleCapture;
+using testing::HttpsTestServer;
+using testing::LauncherFolder;
+using testing::MessageBoxAnswerer;
+
+constexpr const char* tags_path = "/repos/larkspur42/MossgroveLauncher/tags";
+constexpr const char* release_path = "/larkspur42/MossgroveLauncher/releases/latest";
+
+}  // namespace
+
+// Stands in for the browser: records the pages the launcher opens.
+class BrowserRecorder : public QObject {
+    Q_OBJECT
+  public:
+    std::vector<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+namespace {
+
+// The whole start-up, with the release host on loopback.
+struct UpdateCheckWindowTest : ::testing::Test {
+    void SetUp() override {
+        folder.add_shipped_files();
+        previous_folder = fs::current_path();
+        fs::current_path(folder.paths().var_launcher_path);
+        ::setenv("SystemDrive", folder.paths().var_winletter.c_str(), 1);
+        LauncherSettings settings;
+        settings.ca_bundle = server.ca_file();
+        settings.update_tags_url = server.url(tags_path);
+        settings.release_page_url = server.url(release_path);
+        set_launcher_settings(settings);
+        launcher() = LauncherState{};
+        QDesktopServices::setUrlHandler("https", &browser, "open");
+    }
+    void TearDown() override {
+        QDesktopServices::unsetUrlHandler("https");
+        fs::current_path(previous_folder);
+        ::unsetenv("SystemDrive");
+        set_launcher_settings(LauncherSettings{});
+        delete launcher().ui_root;
+    }
+
+    HttpsTestServer server;
+    LauncherFolder folder{false};
+    fs::path previous_folder;
+    BrowserRecorder browser;
+};
+
+TEST_F(UpdateCheckWindowTest, NewerTagAsksInTheQuestionBoxOpensTheReleasePageAndMarksTheVersion) {
+    server.add_route({.path = tags_path, .body = R"([{"name": "v1.3"}])"});
+    MessageBoxAnswerer boxes({QMessageBox::Yes}, QMessageBox::No);
+
+    ASSERT_TRUE(start_launcher());
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].title, "MossgroveLauncher is not up to date");
+    EXPECT_EQ(boxes.seen()[0].text, "Do you want to update ? \nv1.2 => v1.3");
+    ASSERT_EQ(browser.opened.size(), 1u);
+    EXPECT_EQ(browser.opened[0].toString().toStdString(), server.url(release_path));
+
+    QString shown;
+    QTimer::singleShot(300, [&shown] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "win_menu" && window->isVisible()) {
+                if (auto* label = window->findChild<QLabel*>("label_version")) {
+                    shown = label->text();
+                }
+                window->close();
+            }
+        }
+    });
+    QTimer::singleShot(10000, [] { QApplication::exit(2); });  // a safety net, not expected
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(shown, "v1.2 Not updated");
+    EXPECT_EQ(boxes.unexpected(), 0);
+}
+
+TEST_F(UpdateCheckWindowTest, MalformedListingShowsTheErrorReportAndTheLauncherEnds) {
+    server.add_route({.path = tags_path, .body = R"({"message": "Not Found"})"});
+    MessageBoxAnswerer boxes({QMessageBox::No}, QMessageBox::No);
+    ConsoleCapture console;
+
+    EXPECT_FALSE(start_launcher());
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].title, "An error has ocurred");
+    EXPECT_TRUE(browser.opened.empty());
+    EXPECT_FALSE(launcher().ui_root) << "every window is gone";
+    EXPECT_EQ(console.lines().back(), "sever here");
+}
+
+}  // namespace
+}  // namespace mg
+
+#include "update_check_window_test.moc"
