@@ -34,12 +34,14 @@ def main():
                            MOSSGROVE_UPDATE_TAGS_URL="https://127.0.0.1:1/tags")
         launcher = [os.path.abspath(os.path.join(build, "bench", "bench_launcher_first_window"))]
         minimal = [os.path.abspath(os.path.join(build, "bench", "bench_minimal_qt_window"))]
+        with_text = minimal + ["--label"]
         run_once(launcher, folder, environment)  # warm the file cache for both
         run_once(minimal, folder, environment)
-        times = {"launcher": [], "minimal": []}
-        memory = {"launcher": [], "minimal": []}
+        runs = (("launcher", launcher), ("minimal", minimal), ("with_text", with_text))
+        times = {name: [] for name, _ in runs}
+        memory = {name: [] for name, _ in runs}
         for _ in range(rounds):
-            for name, command in (("launcher", launcher), ("minimal", minimal)):
+            for name, command in runs:
                 elapsed, peak = run_once(command, folder, environment)
                 times[name].append(elapsed)
                 memory[name].append(peak)
@@ -51,8 +53,12 @@ def main():
     memory_ratio = median(memory["launcher"]) / median(memory["minimal"])
     print(f"launcher: {median(times['launcher']) * 1000:.1f} ms, {median(memory['launcher']) / 1024:.1f} MiB")
     print(f"minimal Qt window: {median(times['minimal']) * 1000:.1f} ms, {median(memory['minimal']) / 1024:.1f} MiB")
+    print(f"minimal Qt window with one label: {median(times['with_text']) * 1000:.1f} ms, {median(memory['with_text']) / 1024:.1f} MiB")
     print(f"start-up time ratio: {time_ratio:.2f} (goal <= 1.5)")
     print(f"peak memory ratio: {memory_ratio:.2f} (goal <= 1.3)")
+    print("for context, against the window with one label: "
+          f"time {median(times['launcher']) / median(times['with_text']):.2f}, "
+          f"memory {median(memory['launcher']) / median(memory['with_text']):.2f}")
 
 
 if __name__ == "__main__":
