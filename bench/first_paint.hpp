@@ -7,10 +7,10 @@
 // Ends the program as soon as a top-level window named `name` (any, when empty) is first
 // painted: the moment a player would see it.
 class QuitOnFirstPaint : public QObject {
-public:
+  public:
     explicit QuitOnFirstPaint(QString name) : name_(std::move(name)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             auto* widget = qobject_cast<QWidget*>(watched);
@@ -22,6 +22,6 @@ protected:
         return false;
     }
 
-private:
+  private:
     QString name_;
 };

@@ -13,7 +13,7 @@ namespace mg {
 // The download window as the installer drives it. Calls come from the worker thread; the
 // window's implementation hands each one over to the UI thread.
 class DownloadView {
-public:
+  public:
     virtual ~DownloadView() = default;
     virtual void open() = 0;
     // `bar` 0..100; `title` "Chargement 41.0%".

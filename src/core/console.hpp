@@ -15,13 +15,13 @@ void console_error(std::string_view text);
 // Sends console lines to `sink` instead of standard output until the returned guard ends.
 // Tests use it to read what the launcher prints.
 class ConsoleRedirect {
-public:
+  public:
     explicit ConsoleRedirect(std::ostream& sink);
     ~ConsoleRedirect();
     ConsoleRedirect(const ConsoleRedirect&) = delete;
     ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
 
-private:
+  private:
     std::ostream* previous_;
 };
 

@@ -17,11 +17,11 @@ struct CopyFailure {
 
 // Raised once at the end of a copy_tree that could not copy every entry.
 class CopyTreeError : public LauncherError {
-public:
+  public:
     explicit CopyTreeError(std::vector<CopyFailure> failures);
     const std::vector<CopyFailure>& failures() const noexcept { return failures_; }
 
-private:
+  private:
     std::vector<CopyFailure> failures_;
 };
 

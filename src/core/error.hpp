@@ -8,7 +8,7 @@ namespace mg {
 // The launcher's one way to fail. The trace of calls is captured where the error is raised,
 // so the error report can show how the launcher got there.
 class LauncherError : public std::runtime_error {
-public:
+  public:
     // `kind` names the failure in the report's one-line description ("FileNotFoundError").
     LauncherError(std::string kind, const std::string& message);
     explicit LauncherError(const std::string& message);
@@ -16,7 +16,7 @@ public:
     const std::string& kind() const noexcept { return kind_; }
     const std::string& trace() const noexcept { return trace_; }
 
-private:
+  private:
     std::string kind_;
     std::string trace_;
 };

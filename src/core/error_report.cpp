@@ -57,7 +57,8 @@ void error(const std::exception& failure, Interaction& interaction,
         return;
     }
     if (settings.feedback_webhook_url.empty()) {
-        console_line("no feedback address configured (MOSSGROVE_FEEDBACK_WEBHOOK_URL): nothing sent");
+        console_line(
+            "no feedback address configured (MOSSGROVE_FEEDBACK_WEBHOOK_URL): nothing sent");
         return;
     }
     try {

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 [[noreturn]] void raise_file_error(std::error_code error, std::string_view action,
                                    const fs::path& path, const fs::path& other = {});
 
-bool is_folder(const fs::path& path);  // follows links; false when it cannot be read
-bool is_file(const fs::path& path);    // a regular file, following links
+bool is_folder(const fs::path& path);     // follows links; false when it cannot be read
+bool is_file(const fs::path& path);       // a regular file, following links
 bool entry_exists(const fs::path& path);  // any entry, even a dangling link
 
 // Every entry of `folder`, in the order the file system lists them.
@@ -28,7 +28,7 @@ std::vector<fs::path> list_entries(const fs::path& folder);
 // Names of the sub-folders of `folder` (links followed), in the order the file system lists them.
 std::vector<std::string> list_folder_names(const fs::path& folder);
 
-void create_folders(const fs::path& folder);  // with missing parents; an existing one is fine
+void create_folders(const fs::path& folder);     // with missing parents; an existing one is fine
 void create_new_folder(const fs::path& folder);  // with missing parents; refuses an existing one
 void remove_tree(const fs::path& path);
 void rename_path(const fs::path& from, const fs::path& to);  // refuses an existing target

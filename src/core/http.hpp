@@ -13,8 +13,8 @@ namespace mg {
 // HTTPS only, certificates always verified (against `LauncherSettings::ca_bundle` when set),
 // redirects followed (at most 30).
 struct HttpOptions {
-    long total_seconds = 0;  // whole-request limit; 0 for none
-    long stall_seconds = 60; // ends a transfer that makes no progress this long
+    long total_seconds = 0;   // whole-request limit; 0 for none
+    long stall_seconds = 60;  // ends a transfer that makes no progress this long
     // The address is a secret: failures never quote it, nor anything libcurl says about it.
     bool secret_address = false;
 };
@@ -26,7 +26,7 @@ struct HttpReply {
 
 // A request that could not be completed: no connection, name lookup, TLS, time limit.
 class HttpError : public LauncherError {
-public:
+  public:
     using LauncherError::LauncherError;
 };
 

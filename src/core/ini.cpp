@@ -152,7 +152,8 @@ bool IniDocument::has_section(std::string_view section) const {
     return find_section(section) != nullptr;
 }
 
-std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const {
+std::optional<std::string> IniDocument::value(std::string_view section,
+                                              std::string_view key) const {
     const Section* found = find_section(section);
     if (found == nullptr) {
         return std::nullopt;

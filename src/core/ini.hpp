@@ -24,7 +24,7 @@ namespace mg {
 // Writing escapes each "%" as "%%", so any value, a slot name with a percent sign among them,
 // reads back exactly as it was set.
 class IniDocument {
-public:
+  public:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> entries;  // lower-case keys, in order
@@ -46,7 +46,7 @@ public:
 
     const std::vector<Section>& sections() const noexcept { return sections_; }
 
-private:
+  private:
     Section* find_section(std::string_view section);
     const Section* find_section(std::string_view section) const;
 

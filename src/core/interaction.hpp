@@ -7,7 +7,7 @@ namespace mg {
 // What the logic needs from the person in front of the launcher. The Qt front implements it
 // with message boxes and sound effects; tests implement it with scripted answers.
 class Interaction {
-public:
+  public:
     virtual ~Interaction() = default;
 
     // A modal yes/no question box; true for yes.

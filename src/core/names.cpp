@@ -21,8 +21,9 @@ bool is_plain_folder_name(std::string_view name) {
 
 void require_plain_folder_name(std::string_view name, std::string_view what) {
     if (!is_plain_folder_name(name)) {
-        throw LauncherError("ValueError", std::string(what) + " name is not a plain folder name: '" +
-                                              std::string(name) + "'");
+        throw LauncherError(
+            "ValueError",
+            std::string(what) + " name is not a plain folder name: '" + std::string(name) + "'");
     }
 }
 

@@ -28,8 +28,12 @@ LauncherSettings settings_from_environment() {
     return settings;
 }
 
-const LauncherSettings& launcher_settings() { return current_settings(); }
+const LauncherSettings& launcher_settings() {
+    return current_settings();
+}
 
-void set_launcher_settings(LauncherSettings settings) { current_settings() = std::move(settings); }
+void set_launcher_settings(LauncherSettings settings) {
+    current_settings() = std::move(settings);
+}
 
 }  // namespace mg

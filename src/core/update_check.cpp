@@ -28,7 +28,8 @@ std::string newest_tag(const std::string& body) {
 
 }  // namespace
 
-void update_check(std::string& version, Interaction& interaction, const LauncherSettings& settings) {
+void update_check(std::string& version, Interaction& interaction,
+                  const LauncherSettings& settings) {
     console_line("checking update..");
     HttpReply reply;
     try {

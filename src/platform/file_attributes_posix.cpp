@@ -15,7 +15,8 @@ namespace mg {
 FileStamp read_stamp(const std::filesystem::path& from) {
     struct stat source {};
     if (::stat(from.c_str(), &source) != 0) {
-        raise_file_error(std::error_code(errno, std::generic_category()), "cannot read times", from);
+        raise_file_error(std::error_code(errno, std::generic_category()), "cannot read times",
+                         from);
     }
     return {source.st_atim.tv_sec, source.st_atim.tv_nsec, source.st_mtim.tv_sec,
             source.st_mtim.tv_nsec, static_cast<std::uint32_t>(source.st_mode & 0777)};

@@ -43,7 +43,8 @@ void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {
     }
     const bool is_folder = (target_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // A read-only file refuses new times: clear the flag first, set it last.
-    SetFileAttributesW(to.c_str(), target_attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    SetFileAttributesW(to.c_str(),
+                       target_attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     HANDLE handle = CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, is_folder ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr);

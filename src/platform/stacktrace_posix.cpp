@@ -9,7 +9,8 @@
 namespace mg {
 namespace {
 
-// backtrace_symbols gives "binary(mangled+0x12) [0xaddr]"; show the readable name when there is one.
+// backtrace_symbols gives "binary(mangled+0x12) [0xaddr]"; show the readable name when there is
+// one.
 std::string readable_frame(const char* symbol) {
     std::string line = symbol;
     const auto open = line.find('(');
@@ -33,7 +34,8 @@ std::string capture_stacktrace(int skip) {
     constexpr int max_frames = 64;
     void* frames[max_frames];
     const int count = backtrace(frames, max_frames);
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
+                                                         &std::free);
     std::string trace;
     // Frame 0 is this function itself.
     for (int i = 1 + skip; i < count; ++i) {

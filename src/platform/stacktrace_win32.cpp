@@ -1,7 +1,7 @@
 #include "platform/stacktrace.hpp"
 
-#include <windows.h>
 #include <dbghelp.h>
+#include <windows.h>
 
 #include <mutex>
 

@@ -2,10 +2,16 @@
 
 namespace mg {
 
-std::string_view platform_line_end() { return "\n"; }
+std::string_view platform_line_end() {
+    return "\n";
+}
 
-std::string to_system_code_page(std::string_view utf8) { return std::string(utf8); }
+std::string to_system_code_page(std::string_view utf8) {
+    return std::string(utf8);
+}
 
-std::string from_system_code_page(std::string_view bytes) { return std::string(bytes); }
+std::string from_system_code_page(std::string_view bytes) {
+    return std::string(bytes);
+}
 
 }  // namespace mg

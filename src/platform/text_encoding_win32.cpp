@@ -6,10 +6,11 @@ namespace mg {
 namespace {
 
 std::wstring widen(std::string_view text, UINT code_page) {
-    const int size = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+    const int size =
+        MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        size);
     return wide;
 }
 
@@ -24,7 +25,9 @@ std::string narrow(const std::wstring& wide, UINT code_page) {
 
 }  // namespace
 
-std::string_view platform_line_end() { return "\r\n"; }
+std::string_view platform_line_end() {
+    return "\r\n";
+}
 
 std::string to_system_code_page(std::string_view utf8) {
     return narrow(widen(utf8, CP_UTF8), CP_ACP);

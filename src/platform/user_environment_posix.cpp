@@ -33,7 +33,8 @@ std::string system_drive() {
         return *drive;
     }
     std::string prefix;
-    if (auto wine_prefix = environment_variable("WINEPREFIX"); wine_prefix && !wine_prefix->empty()) {
+    if (auto wine_prefix = environment_variable("WINEPREFIX");
+        wine_prefix && !wine_prefix->empty()) {
         prefix = *wine_prefix;
     } else {
         prefix = environment_variable("HOME").value_or("") + "/.wine";

@@ -1,9 +1,7 @@
 #include "platform/user_environment.hpp"
 
-#include <windows.h>
 #include <lmcons.h>
-
-
+#include <windows.h>
 
 namespace mg {
 namespace {
@@ -48,7 +46,9 @@ std::string login_name() {
     return utf8(std::wstring(name, size > 0 ? size - 1 : 0));
 }
 
-std::string system_drive() { return environment_variable("SystemDrive").value_or(""); }
+std::string system_drive() {
+    return environment_variable("SystemDrive").value_or("");
+}
 
 std::filesystem::path live_save_folder(const std::string& drive, const std::string& username) {
     return std::filesystem::u8path(drive + "\\Users\\" + username + "\\AppData\\Local\\MOSSGROVE");

@@ -24,7 +24,7 @@ auto guarded(Callback callback) {
 
 // The application object: a failure escaping any event handler also reaches the report.
 class LauncherApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override;
 };

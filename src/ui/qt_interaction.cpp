@@ -10,7 +10,9 @@
 namespace mg {
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 

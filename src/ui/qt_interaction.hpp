@@ -6,7 +6,7 @@ namespace mg {
 
 // Message boxes owned by the UI root, sound cues from the launcher folder, the web browser.
 class QtInteraction : public Interaction {
-public:
+  public:
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void inform(const std::string& title, const std::string& text) override;
     void play_sound(const std::string& file_name) override;

@@ -37,9 +37,9 @@ void bring_up(LauncherState& state) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     state.screen_width = screen.width();
     state.screen_height = screen.height();
-    state.win_loading =
-        create_win_loading(state.ui_root, state.screen_width, state.screen_height,
-                           QString::fromStdString((state.paths.var_launcher_path / "loading.png").string()));
+    state.win_loading = create_win_loading(
+        state.ui_root, state.screen_width, state.screen_height,
+        QString::fromStdString((state.paths.var_launcher_path / "loading.png").string()));
     state.last_time_save = take_initial_stamp(state.paths);
     verification(state.paths);
     console_line("end of verification");

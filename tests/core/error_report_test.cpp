@@ -13,7 +13,9 @@
 namespace mg {
 // Outside the anonymous namespace, so that the trace can name it.
 namespace report_test {
-[[noreturn]] void fail_deep_inside() { throw LauncherError("FileExistsError", "  slot 'A' exists \n"); }
+[[noreturn]] void fail_deep_inside() {
+    throw LauncherError("FileExistsError", "  slot 'A' exists \n");
+}
 }  // namespace report_test
 
 namespace {
@@ -81,7 +83,7 @@ TEST_F(ReportFixture, YesPostsTraceThenDescriptionBetweenBackQuotes) {
     EXPECT_EQ(report.substr(report.size() - description.size()), description)
         << "the description comes last";
     EXPECT_NE(report.find("fail_deep_inside"), std::string::npos) << "the trace comes first:\n"
-                                                                   << report;
+                                                                  << report;
     EXPECT_EQ(console.text().find(webhook_token), std::string::npos);
 }
 
@@ -126,8 +128,7 @@ TEST_F(ReportFixture, WithoutAWebhookAYesSaysSoAndPostsNothing) {
 TEST(FailureMessages, ForeignExceptionsAreNamedByTheirType) {
     const std::runtime_error failure("  disk full ");
     EXPECT_EQ(short_failure_message(failure), "std::runtime_error: disk full");
-    EXPECT_EQ(feedback_message("a \"quoted\" line"),
-              R"({"content":"```a \"quoted\" line```"})");
+    EXPECT_EQ(feedback_message("a \"quoted\" line"), R"({"content":"```a \"quoted\" line```"})");
     EXPECT_NO_THROW(feedback_message("bad byte \xff in a path"));
 }
 

@@ -31,11 +31,11 @@ TEST(IniReader, JoinsIndentedContinuationLines) {
 
 TEST(IniReader, RefusesMalformedText) {
     const char* const malformed[] = {
-        "name = A\n[Info]\n",              // key before any section
-        "[Info]\nname = A\n[Info]\n",      // section twice
-        "[Info]\nname = A\nNAME = B\n",    // key twice, whatever its case
-        "[Info]\njust some words\n",       // neither key nor comment
-        "[Info]\n= value\n",               // no key
+        "name = A\n[Info]\n",            // key before any section
+        "[Info]\nname = A\n[Info]\n",    // section twice
+        "[Info]\nname = A\nNAME = B\n",  // key twice, whatever its case
+        "[Info]\njust some words\n",     // neither key nor comment
+        "[Info]\n= value\n",             // no key
     };
     for (const char* text : malformed) {
         EXPECT_THROW(IniDocument::parse(text), LauncherError) << text;

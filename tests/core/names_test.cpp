@@ -15,20 +15,13 @@ struct NameCase {
 
 TEST(PlainFolderName, AcceptsOneFolderNameAndRefusesAnythingElse) {
     const NameCase cases[] = {
-        {"A", true},
-        {"Moss run 2", true},
-        {"v1.08", true},
-        {"50%", true},
-        {"été", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"a/b", false},
-        {"a\\b", false},
-        {"C:", false},
-        {"name ", false},
-        {"name.", false},
-        {std::string("a\0b", 3), false},
+        {"A", true},      {"Moss run 2", true},
+        {"v1.08", true},  {"50%", true},
+        {"été", true},    {"", false},
+        {".", false},     {"..", false},
+        {"a/b", false},   {"a\\b", false},
+        {"C:", false},    {"name ", false},
+        {"name.", false}, {std::string("a\0b", 3), false},
     };
     for (const NameCase& c : cases) {
         EXPECT_EQ(is_plain_folder_name(c.name), c.plain) << "'" << c.name << "'";

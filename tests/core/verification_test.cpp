@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console_capture.hpp"
-#include "first_start_lines.hpp"
 #include "core/error.hpp"
 #include "core/launcher_paths.hpp"
+#include "first_start_lines.hpp"
 #include "launcher_folder.hpp"
 
 namespace mg {

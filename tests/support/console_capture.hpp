@@ -10,12 +10,12 @@ namespace mg::testing {
 
 // Collects the console lines the launcher prints while it lives.
 class ConsoleCapture {
-public:
+  public:
     ConsoleCapture() : redirect_(buffer_) {}
     std::vector<std::string> lines() const;
     std::string text() const { return buffer_.str(); }
 
-private:
+  private:
     std::ostringstream buffer_;
     ConsoleRedirect redirect_;
 };

@@ -10,7 +10,7 @@ namespace mg::testing {
 // A launcher folder and a live save folder in a temporary folder, laid out like the real ones
 // ("saves", "versions" and the live folder exist unless asked otherwise).
 class LauncherFolder {
-public:
+  public:
     explicit LauncherFolder(bool create_folders = true);
 
     const LauncherPaths& paths() const { return paths_; }
@@ -22,7 +22,7 @@ public:
     // Copies the shipped pictures, sounds and room table into the launcher folder.
     void add_shipped_files() const;
 
-private:
+  private:
     TempFolder temp_;
     LauncherPaths paths_;
 };

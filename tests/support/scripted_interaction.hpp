@@ -10,16 +10,14 @@ namespace mg::testing {
 
 // Answers questions from a script and records everything the logic asked, told or played.
 class ScriptedInteraction : public Interaction {
-public:
+  public:
     struct Box {
         std::string title;
         std::string text;
     };
 
     // Queues the answers to the next questions; an unscripted question fails the test.
-    void answer(std::initializer_list<bool> answers) {
-        answers_.insert(answers_.end(), answers);
-    }
+    void answer(std::initializer_list<bool> answers) { answers_.insert(answers_.end(), answers); }
 
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void inform(const std::string& title, const std::string& text) override;
@@ -31,7 +29,7 @@ public:
     std::vector<std::string> sounds;
     std::vector<std::string> opened_pages;
 
-private:
+  private:
     std::deque<bool> answers_;
 };
 

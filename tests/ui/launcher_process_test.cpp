@@ -45,11 +45,11 @@ TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {
     testing::LauncherFolder folder(false);
     folder.add_shipped_files();
 
-    const auto lines = run_launcher_briefly(folder.paths().var_launcher_path,
-                                            folder.paths().var_winletter);
+    const auto lines =
+        run_launcher_briefly(folder.paths().var_launcher_path, folder.paths().var_winletter);
 
     std::vector<std::string> expected = {"Creation du prossesus root", "checking update..",
-                                          "have u tested internet yet ?"};
+                                         "have u tested internet yet ?"};
     expected.insert(expected.end(), testing::first_start_verification_lines.begin(),
                     testing::first_start_verification_lines.end());
     expected.insert(expected.end(), {"end of verification", "fenetre menu"});
@@ -63,8 +63,8 @@ TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {
 TEST(LauncherProcess, StartedElsewhereItStopsAtTheRoomTableAndCreatesNothing) {
     testing::LauncherFolder folder(false);
 
-    const auto lines = run_launcher_briefly(folder.paths().var_launcher_path,
-                                            folder.paths().var_winletter);
+    const auto lines =
+        run_launcher_briefly(folder.paths().var_launcher_path, folder.paths().var_winletter);
 
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "verification..."), lines.end());
     EXPECT_FALSE(fs::exists(folder.saves()));

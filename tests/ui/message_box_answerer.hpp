@@ -14,7 +14,7 @@ namespace mg::testing {
 // next scripted button. A box with no scripted answer gets `unscripted` (or its only button)
 // and is counted as unexpected.
 class MessageBoxAnswerer : public QObject {
-public:
+  public:
     struct Seen {
         std::string title;
         std::string text;
@@ -32,7 +32,7 @@ public:
     std::vector<std::string> titles() const;
     int unexpected() const { return unexpected_; }
 
-private:
+  private:
     void answer_open_box();
 
     std::deque<QMessageBox::StandardButton> script_;

@@ -13,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const picture_files[] = {
-    "run_button_0.png",    "save_button_0.png",   "new_button_0.png",  "delete_button_0.png",
-    "erase_button_0.png",  "rename_button_0.png", "kill_button_0.png", "download_button_0.png",
+    "run_button_0.png",   "save_button_0.png",   "new_button_0.png",  "delete_button_0.png",
+    "erase_button_0.png", "rename_button_0.png", "kill_button_0.png", "download_button_0.png",
 };
 
 struct PicturesFixture : ::testing::Test {

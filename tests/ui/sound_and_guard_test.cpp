@@ -45,8 +45,7 @@ TEST(ErrorGuard, AFailingCallbackIsReportedAndTheEventLoopGoesOn) {
 
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].title, "An error has ocurred");
-    EXPECT_EQ(boxes.seen()[0].text,
-              "FileNotFoundError: no slot 'Z'\n\n Do you want to feedback ?");
+    EXPECT_EQ(boxes.seen()[0].text, "FileNotFoundError: no slot 'Z'\n\n Do you want to feedback ?");
     EXPECT_TRUE(later_callback_ran);
     delete launcher().ui_root;
 }

@@ -38,7 +38,8 @@ struct StartupFixture : ::testing::Test {
         LauncherSettings settings;
         settings.ca_bundle = server.ca_file();
         settings.update_tags_url = server.url("/repos/larkspur42/MossgroveLauncher/tags");
-        settings.feedback_webhook_url = server.url("/api/webhooks/1234567890123456789/" + webhook_token);
+        settings.feedback_webhook_url =
+            server.url("/api/webhooks/1234567890123456789/" + webhook_token);
         set_launcher_settings(settings);
         launcher() = LauncherState{};
     }
@@ -72,7 +73,8 @@ TEST_F(StartupFixture, AMissingPictureShowsTheErrorReportAndAYesSendsIt) {
     ASSERT_EQ(posts.size(), 1u);
     const auto message = nlohmann::json::parse(posts[0].body);
     EXPECT_EQ(message.size(), 1u);
-    EXPECT_NE(message.at("content").get<std::string>().find("kill_button_0.png"), std::string::npos);
+    EXPECT_NE(message.at("content").get<std::string>().find("kill_button_0.png"),
+              std::string::npos);
 
     EXPECT_EQ(console.text().find(webhook_token), std::string::npos);
     EXPECT_EQ(errors.find(webhook_token), std::string::npos);

@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <thread>
 
-
 namespace mg::testing::detail {
 namespace {
 
