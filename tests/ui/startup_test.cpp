@@ -8,8 +8,7 @@
 
 #include "console_capture.hpp"
 #include "core/settings.hpp"
-#include "https_test_server.hpp"
-#include "launcher_folder.hpp"
+#include "launcher_start_fixture.hpp"
 #include "message_box_answerer.hpp"
 #include "platform/user_environment.hpp"
 #include "ui/launcher_state.hpp"
@@ -20,40 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ConsoleCapture;
-using testing::HttpsTestServer;
-using testing::LauncherFolder;
 using testing::MessageBoxAnswerer;
 
-const std::string webhook_token(68, 'K');
-
-// Starts the launcher in a fresh launcher folder holding the shipped files, as if the player
-// had unpacked it there, with the update check and the feedback webhook on a loopback host.
-struct StartupFixture : ::testing::Test {
-    void SetUp() override {
-        folder.add_shipped_files();
-        previous_folder = fs::current_path();
-        fs::current_path(folder.paths().var_launcher_path);
-        ::setenv("SystemDrive", folder.paths().var_winletter.c_str(), 1);
-
-        LauncherSettings settings;
-        settings.ca_bundle = server.ca_file();
-        settings.update_tags_url = server.url("/repos/larkspur42/MossgroveLauncher/tags");
-        settings.feedback_webhook_url =
-            server.url("/api/webhooks/1234567890123456789/" + webhook_token);
-        set_launcher_settings(settings);
-        launcher() = LauncherState{};
-    }
-    void TearDown() override {
-        fs::current_path(previous_folder);
-        ::unsetenv("SystemDrive");
-        set_launcher_settings(LauncherSettings{});
-        delete launcher().ui_root;
-    }
-
-    HttpsTestServer server;
-    LauncherFolder folder{false};
-    fs::path previous_folder;
-};
+using StartupFixture = testing::LauncherStartFixture;
+using testing::webhook_token;
 
 TEST_F(StartupFixture, AMissingPictureShowsTheErrorReportAndAYesSendsIt) {
     fs::remove(folder.paths().var_launcher_path / "kill_button_0.png");

@@ -10,8 +10,7 @@
 
 #include "console_capture.hpp"
 #include "core/settings.hpp"
-#include "https_test_server.hpp"
-#include "launcher_folder.hpp"
+#include "launcher_start_fixture.hpp"
 #include "message_box_answerer.hpp"
 #include "ui/launcher_state.hpp"
 #include "ui/startup.hpp"
@@ -21,12 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ConsoleCapture;
-using testing::HttpsTestServer;
-using testing::LauncherFolder;
 using testing::MessageBoxAnswerer;
 
-constexpr const char* tags_path = "/repos/larkspur42/MossgroveLauncher/tags";
-constexpr const char* release_path = "/larkspur42/MossgroveLauncher/releases/latest";
+using testing::release_path;
+using testing::tags_path;
 
 }  // namespace
 
@@ -41,32 +38,17 @@ class BrowserRecorder : public QObject {
 
 namespace {
 
-// The whole start-up, with the release host on loopback.
-struct UpdateCheckWindowTest : ::testing::Test {
+// The whole start-up, with the release host on loopback and a browser that records.
+struct UpdateCheckWindowTest : testing::LauncherStartFixture {
     void SetUp() override {
-        folder.add_shipped_files();
-        previous_folder = fs::current_path();
-        fs::current_path(folder.paths().var_launcher_path);
-        ::setenv("SystemDrive", folder.paths().var_winletter.c_str(), 1);
-        LauncherSettings settings;
-        settings.ca_bundle = server.ca_file();
-        settings.update_tags_url = server.url(tags_path);
-        settings.release_page_url = server.url(release_path);
-        set_launcher_settings(settings);
-        launcher() = LauncherState{};
+        LauncherStartFixture::SetUp();
         QDesktopServices::setUrlHandler("https", &browser, "open");
     }
     void TearDown() override {
         QDesktopServices::unsetUrlHandler("https");
-        fs::current_path(previous_folder);
-        ::unsetenv("SystemDrive");
-        set_launcher_settings(LauncherSettings{});
-        delete launcher().ui_root;
+        LauncherStartFixture::TearDown();
     }
 
-    HttpsTestServer server;
-    LauncherFolder folder{false};
-    fs::path previous_folder;
     BrowserRecorder browser;
 };
 
