@@ -51,19 +51,20 @@ void launch_install(const LauncherPaths& paths, const LauncherSettings& settings
                     const std::string& name, const std::string& tag,
                     std::shared_ptr<DownloadView> view, std::function<void()> refresh) {
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([=](std::stop_token stop) {
-        try {
-            run_install(paths, settings, name, tag, *view, refresh, stop);
-        } catch (const StopRequested&) {
-            // The launcher is ending; the user is gone.
-        } catch (const std::exception& failure) {
-            report_worker_failure(failure);
-        } catch (...) {
-            console_error("Traceback (most recent call first):\n" + capture_stacktrace() +
-                          "unknown failure in the install worker");
-        }
-        finished->store(true);
-    });
+    std::jthread thread(
+        [=, view = std::move(view), refresh = std::move(refresh)](const std::stop_token& stop) {
+            try {
+                run_install(paths, settings, name, tag, *view, refresh, stop);
+            } catch (const StopRequested&) {
+                // The launcher is ending; the user is gone.
+            } catch (const std::exception& failure) {
+                report_worker_failure(failure);
+            } catch (...) {
+                console_error("Traceback (most recent call first):\n" + capture_stacktrace() +
+                              "unknown failure in the install worker");
+            }
+            finished->store(true);
+        });
 
     std::list<Worker> done;
     std::lock_guard lock(workers_mutex());

@@ -5,7 +5,7 @@
 namespace mg {
 namespace {
 
-std::string setting(const char* name, std::string fallback) {
+std::string setting(const char* name, const std::string& fallback) {
     auto value = environment_variable(name);
     return value && !value->empty() ? *value : fallback;
 }

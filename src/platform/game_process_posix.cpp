@@ -57,7 +57,7 @@ std::filesystem::path find_program(const std::string& program) {
     std::stringstream folders(search);
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        const std::filesystem::path candidate =
+        std::filesystem::path candidate =
             std::filesystem::path(folder.empty() ? "." : folder) / program;
         if (is_native_executable(candidate)) {
             return candidate;
@@ -213,6 +213,7 @@ void start_game_process(const std::filesystem::path& executable,
                      std::filesystem::absolute(executable).string()};
     }
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }

@@ -40,10 +40,10 @@ class PlacementKeeper : public QObject {
             sized_y ? static_cast<int>(std::lround(placement_.relheight * parent->height())) +
                           placement_.extra_height
                     : natural.height();
-        const double anchor_x =
-            std::lround(placement_.relx * parent->width()) + placement_.offset_x;
-        const double anchor_y =
-            std::lround(placement_.rely * parent->height()) + placement_.offset_y;
+        const auto anchor_x = static_cast<double>(std::lround(placement_.relx * parent->width()) +
+                                                  placement_.offset_x);
+        const auto anchor_y = static_cast<double>(std::lround(placement_.rely * parent->height()) +
+                                                  placement_.offset_y);
         double x = anchor_x - width / 2.0;
         double y = anchor_y - height / 2.0;
         if (placement_.anchor & Qt::AlignLeft) {

@@ -19,7 +19,7 @@ QImage reduce_by_four(const QImage& image) {
     for (int y = 0; y < reduced.height(); ++y) {
         const uchar* row = source.constScanLine(y * 4);
         uchar* out = reduced.scanLine(y);
-        for (int x = 0; x < reduced.width(); ++x) {
+        for (qsizetype x = 0; x < reduced.width(); ++x) {
             if (indexed) {
                 out[x] = row[x * 4];
             } else {
