@@ -21,9 +21,6 @@ class DialogsTest : public LauncherUiTest {
         start_win_menu();
         QApplication::processEvents();
     }
-    void set_box(const char* name, const char* text) {
-        find<QComboBox>(name)->lineEdit()->setText(text);
-    }
     // Opens one more dialog of `window_name` with the main window's button `button`.
     QWidget* open(const char* button, const char* window_name) {
         const auto before = open_windows(window_name);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,6 +40,10 @@ class LauncherUiTest : public ::testing::Test {
     // Moves the live save folder to where the stand-in game finds it (the real login name under
     // the temporary drive) and points the game there; its saves come `every_ms` apart.
     void use_game_live_folder(ScopedEnvironment& environment, int every_ms);
+    // Types `text` into the drop-down box `name`, as a user would.
+    void set_box(const char* name, const char* text) const {
+        find<QComboBox>(name)->lineEdit()->setText(text);
+    }
     // Clicks the button `name` of the first window that has one, as a user would.
     void click(const char* name) const;
     // Every window of `name` that is still open.

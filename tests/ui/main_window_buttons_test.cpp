@@ -21,9 +21,6 @@ class MainWindowButtonsTest : public LauncherUiTest {
         start_win_menu();
         QApplication::processEvents();
     }
-    void set_box(const char* name, const char* text) {
-        find<QComboBox>(name)->lineEdit()->setText(text);
-    }
     QString run_picture() const {
         return find<QPushButton>("button_winmenu_start")->property("picture").toString();
     }

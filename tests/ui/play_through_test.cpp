@@ -41,9 +41,6 @@ class PlayThroughTest : public LauncherUiTest {
         set_launcher_settings(LauncherSettings{});
         LauncherUiTest::TearDown();
     }
-    void set_box(const char* name, const char* text) {
-        find<QComboBox>(name)->lineEdit()->setText(text);
-    }
     QString run_picture() const {
         return find<QPushButton>("button_winmenu_start")->property("picture").toString();
     }
