@@ -540,6 +540,16 @@ def make_icon():
     return encode_ico([(s, bmp_dib(render_icon(s))) for s in ICON_SIZES])
 
 
+# Desktop themes pick the size closest to what they draw; these are the usual hicolor sizes.
+THEME_ICON_SIZES = (16, 32, 48, 64, 128, 256)
+THEME_ICON_DIR = Path(__file__).resolve().parent / "icons"
+
+
+def make_theme_icon(size):
+    rows = [b"".join(bytes(pixel) for pixel in row) for row in render_icon(size)]
+    return encode_png(size, size, rows, with_alpha=True)
+
+
 # ---------------------------------------------------------------------------
 # Sound cues: additive synthesis into a float buffer, normalised, faded.
 # ---------------------------------------------------------------------------
@@ -662,6 +672,9 @@ def main():
     save_wav(OUT_DIR / "save.wav", make_save_chime())
     save_wav(OUT_DIR / "start.wav", make_start_jingle())
     (OUT_DIR / "rooms.json").write_text(make_rooms_json(), encoding="utf-8", newline="\n")
+    THEME_ICON_DIR.mkdir(parents=True, exist_ok=True)
+    for size in THEME_ICON_SIZES:
+        (THEME_ICON_DIR / f"mossgrove-launcher-{size}.png").write_bytes(make_theme_icon(size))
 
 
 if __name__ == "__main__":
