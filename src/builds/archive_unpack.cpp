@@ -122,19 +122,14 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
     return members;
 }
 
+// Without ZIP_CHECKCONS: libzip's consistency check refuses the local headers bsdtar and a
+// streaming Info-ZIP zip write (sizes given beside a data descriptor). What it guarded against
+// is checked here instead: the planner refuses repeated names, the declared sizes are bounded
+// (overlapping members only inflate them), and libzip still checks each member's CRC.
 Archive open_archive(const fs::path& archive) {
     int code = 0;
-    zip_t* handle = zip_open(path_text(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* handle = zip_open(path_text(archive).c_str(), ZIP_RDONLY, &code);
     if (handle == nullptr) {
-        if (code == ZIP_ER_EXISTS) {
-            // libzip refuses two members of one name without saying which; the planner names
-            // it, from an archive opened only for that and never unpacked.
-            int ignored = 0;
-            const Archive lenient(zip_open(path_text(archive).c_str(), ZIP_RDONLY, &ignored));
-            if (lenient) {
-                plan_members(lenient.get(), archive);
-            }
-        }
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const std::string text = zip_error_strerror(&error);
