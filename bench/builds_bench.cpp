@@ -105,7 +105,7 @@ void bench_download(const fs::path& work) {
                                 [&](const mg::DownloadProgress& progress) {
                                     view.show_progress(progress.bar, progress.title);
                                 },
-                                std::stop_token{}, 60);
+                                std::stop_token{}, mg::SlowDownloadLimit{});
                         }));
         updates = view.updates;
         reference = std::min(reference, seconds_of([&] {

@@ -90,7 +90,7 @@ class ArchiveWriter {
 
 bool download_archive(const std::string& address, const fs::path& file,
                       const std::function<void(const DownloadProgress&)>& on_progress,
-                      const std::stop_token& stop, long stall_seconds) {
+                      const std::stop_token& stop, const SlowDownloadLimit& slow_limit) {
     ArchiveWriter writer(file, on_progress);
     StreamCallbacks callbacks;
     callbacks.on_reply = [&](long status, std::optional<long long> length) {
@@ -99,8 +99,21 @@ bool download_archive(const std::string& address, const fs::path& file,
     callbacks.on_piece = [&](const char* data, std::size_t size) { writer.on_data(data, size); };
     callbacks.should_stop = [&] { return stop.stop_requested(); };
     HttpOptions options;
-    options.stall_seconds = stall_seconds;
-    http_get_streamed(address, callbacks, archive_piece_size, options);
+    options.low_speed_bytes = slow_limit.bytes_per_second;
+    options.stall_seconds = slow_limit.seconds;
+    try {
+        http_get_streamed(address, callbacks, archive_piece_size, options);
+    } catch (const HttpError& failure) {
+        // Once the body flows, a time-out can only be the low-speed limit.
+        if (failure.kind() == "TimeoutError" && writer.status() == 200) {
+            throw HttpError("TimeoutError", "the download ran slower than " +
+                                                std::to_string(slow_limit.bytes_per_second) +
+                                                " bytes a second for " +
+                                                std::to_string(slow_limit.seconds) +
+                                                " seconds; download abandoned");
+        }
+        throw;
+    }
     if (stop.stop_requested()) {
         throw StopRequested{};
     }

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -20,6 +21,13 @@ namespace {
 constexpr unsigned file_type_mask = 0170000;
 constexpr unsigned symbolic_link_type = 0120000;
 constexpr std::size_t copy_buffer_size = 1 << 20;
+// Only the owner may write what is unpacked; group and others may read and run it.
+constexpr unsigned kept_permission_bits = 0755;
+// Game builds compress a few times over; deflate at its best reaches about 1000 to 1. An
+// archive that claims to unpack to more than this many times its own size is refused, unless
+// all it unpacks to is small enough to be harmless anyway.
+constexpr std::uint64_t max_unpack_ratio = 100;
+constexpr std::uint64_t always_allowed_size = std::uint64_t{64} << 20;
 
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -35,6 +43,7 @@ struct Member {
     std::string name;   // as stored, for messages
     fs::path relative;  // cleaned, below the destination
     bool folder = false;
+    std::uint64_t size = 0;        // as the archive declares it
     std::optional<unsigned> mode;  // unix permission bits, when the archive stored them
 };
 
@@ -51,17 +60,9 @@ std::string path_text(const fs::path& path) {
     throw LauncherError("BadZipFile", what + ": '" + path_text(archive) + "'");
 }
 
-Archive open_archive(const fs::path& archive) {
-    int code = 0;
-    zip_t* handle = zip_open(path_text(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (handle == nullptr) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        raise_archive_error(archive, "cannot open archive (" + text + ")");
-    }
-    return Archive(handle);
+[[noreturn]] void refuse_archive(const fs::path& archive, const std::string& why) {
+    throw LauncherError("UnsafeArchiveError",
+                        why + "; archive refused: '" + path_text(archive) + "'");
 }
 
 // Reads and checks every member before anything is written, so a refused archive leaves the
@@ -73,16 +74,24 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
     }
     std::vector<Member> members;
     members.reserve(static_cast<std::size_t>(count));
+    std::set<std::string> names;
     for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
+            !(stat.valid & ZIP_STAT_SIZE)) {
             raise_archive_error(archive_path, "cannot read member " + std::to_string(index) + " (" +
                                                   zip_strerror(archive) + ")");
         }
         Member member;
         member.index = index;
         member.name = stat.name;
+        member.size = stat.size;
+        // Two members of one name can show a checker one file and unpack another.
+        if (!names.insert(member.name).second) {
+            refuse_archive(archive_path,
+                           "the archive holds two members named '" + member.name + "'");
+        }
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
             raise_archive_error(archive_path, "encrypted member '" + member.name +
                                                   "' cannot be unpacked; archive refused");
@@ -93,12 +102,11 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
             system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
             const unsigned mode = attributes >> 16;
             if ((mode & file_type_mask) == symbolic_link_type) {
-                throw LauncherError("UnsafeArchiveError",
-                                    "the archive holds a symbolic link '" + member.name +
-                                        "'; archive refused: '" + path_text(archive_path) + "'");
+                refuse_archive(archive_path,
+                               "the archive holds a symbolic link '" + member.name + "'");
             }
-            if ((mode & 0777) != 0) {
-                member.mode = mode & 0777;
+            if ((mode & kept_permission_bits) != 0) {
+                member.mode = mode & kept_permission_bits;
             }
         }
         const std::vector<std::string> parts = sanitize_member_name(member.name);
@@ -112,6 +120,53 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
         members.push_back(std::move(member));
     }
     return members;
+}
+
+// Without ZIP_CHECKCONS: libzip's consistency check refuses the local headers bsdtar and a
+// streaming Info-ZIP zip write (sizes given beside a data descriptor). What it guarded against
+// is checked here instead: the planner refuses repeated names, the declared sizes are bounded
+// (overlapping members only inflate them), and libzip still checks each member's CRC.
+Archive open_archive(const fs::path& archive) {
+    int code = 0;
+    zip_t* handle = zip_open(path_text(archive).c_str(), ZIP_RDONLY, &code);
+    if (handle == nullptr) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        raise_archive_error(archive, "cannot open archive (" + text + ")");
+    }
+    return Archive(handle);
+}
+
+// Refuses, before anything is written, an archive whose members together claim more than the
+// disk can take or more than the archive could honestly hold.
+void check_declared_size(const std::vector<Member>& members, const fs::path& archive_path,
+                         const fs::path& destination) {
+    std::uint64_t total = 0;
+    for (const Member& member : members) {
+        total = member.size > UINT64_MAX - total ? UINT64_MAX : total + member.size;
+    }
+    const std::string claim = "the archive unpacks to " + std::to_string(total) + " bytes";
+    std::error_code error;
+    const fs::space_info space = fs::space(destination, error);
+    if (error) {
+        raise_file_error(error, "cannot read free space", destination);
+    }
+    if (total > space.available) {
+        throw LauncherError("OSError", claim + ", more than the " +
+                                           std::to_string(space.available) + " bytes free in '" +
+                                           path_text(destination) + "'; archive refused: '" +
+                                           path_text(archive_path) + "'");
+    }
+    const std::uintmax_t archive_size = fs::file_size(archive_path, error);
+    if (error) {
+        raise_file_error(error, "cannot read size", archive_path);
+    }
+    if (total > always_allowed_size && total / max_unpack_ratio > archive_size) {
+        refuse_archive(archive_path, claim + ", more than " + std::to_string(max_unpack_ratio) +
+                                         " times its own size");
+    }
 }
 
 bool is_inside(const fs::path& candidate, const fs::path& root) {
@@ -169,6 +224,7 @@ void write_member(zip_t* archive, const fs::path& archive_path, const Member& me
             raise_file_error(std::error_code(errno, std::generic_category()), "cannot write",
                              target);
         }
+        std::uint64_t written = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
             if (got < 0) {
@@ -178,6 +234,13 @@ void write_member(zip_t* archive, const fs::path& archive_path, const Member& me
             if (got == 0) {
                 break;
             }
+            // The declared sizes were checked against the disk; a member may not outgrow its own.
+            if (static_cast<std::uint64_t>(got) > member.size - written) {
+                refuse_archive(archive_path,
+                               "member '" + member.name + "' unpacks to more than the " +
+                                   std::to_string(member.size) + " bytes it declares");
+            }
+            written += static_cast<std::uint64_t>(got);
             out.write(buffer.data(), static_cast<std::streamsize>(got));
         }
         out.close();
@@ -195,6 +258,7 @@ void write_member(zip_t* archive, const fs::path& archive_path, const Member& me
 void unpack_archive(const fs::path& archive_path, const fs::path& destination) {
     Archive archive = open_archive(archive_path);
     const std::vector<Member> members = plan_members(archive.get(), archive_path);
+    check_declared_size(members, archive_path, destination);
     FolderMaker folders(destination);
     std::vector<char> buffer(copy_buffer_size);
     for (const Member& member : members) {

@@ -5,6 +5,7 @@
 #include "builds/archive_address.hpp"
 #include "builds/archive_download.hpp"
 #include "builds/archive_unpack.hpp"
+#include "builds/build_staging.hpp"
 #include "core/console.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
@@ -28,13 +29,13 @@ void hand_over(const std::stop_token& stop) {
 // Each install downloads into its own file beside "temp.zip", so two at once never write into
 // the same file; a download that does not complete never replaces "temp.zip".
 bool download_own_copy(const std::string& address, const fs::path& own_copy, DownloadView& view,
-                       const std::stop_token& stop, long stall_seconds) {
+                       const std::stop_token& stop, const SlowDownloadLimit& slow_limit) {
     const auto show = [&](const DownloadProgress& progress) {
         hand_over(stop);
         view.show_progress(progress.bar, progress.title);
     };
     try {
-        return download_archive(address, own_copy, show, stop, stall_seconds);
+        return download_archive(address, own_copy, show, stop, slow_limit);
     } catch (...) {
         std::error_code ignored;
         fs::remove(own_copy, ignored);
@@ -47,7 +48,7 @@ bool download_own_copy(const std::string& address, const fs::path& own_copy, Dow
 void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
                  const std::string& name, const std::string& tag, DownloadView& view,
                  const std::function<void()>& refresh, const std::stop_token& stop,
-                 long stall_seconds) {
+                 const SlowDownloadLimit& slow_limit) {
     require_plain_folder_name(name, "build");
     require_plain_folder_name(tag, "tag");
     hand_over(stop);
@@ -56,7 +57,7 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
     const fs::path temp_zip = paths.var_launcher_path / "temp.zip";
     const fs::path own_copy = temporary_sibling(temp_zip);
     const std::string address = archive_address(settings.archive_base_url, tag);
-    if (!download_own_copy(address, own_copy, view, stop, stall_seconds)) {
+    if (!download_own_copy(address, own_copy, view, stop, slow_limit)) {
         hand_over(stop);
         view.close();
         return;
@@ -72,17 +73,14 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
             fs::remove(own_copy, ignored);
             raise_file_error(error, "cannot write", temp_zip);
         }
-        unpack_archive(temp_zip, paths.Launcher_version_dir);
+        // Whatever the archive holds lands in the staging folder; only the tag's folder leaves
+        // it, as the new build, and the rest goes with the staging folder.
+        const BuildStaging staging(paths.Launcher_version_dir);
+        unpack_archive(temp_zip, staging.folder());
         console_line("Fini");
         hand_over(stop);
         view.close();
-        // Installing under the tag's own name leaves the build where it already is.
-        if (name != tag) {
-            rename_path(paths.Launcher_version_dir / tag, paths.Launcher_version_dir / name);
-        } else if (!is_folder(paths.Launcher_version_dir / tag)) {
-            raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                             "the archive holds no build folder", paths.Launcher_version_dir / tag);
-        }
+        staging.move_out(tag, name);
     }
     hand_over(stop);
     refresh();
@@ -90,8 +88,8 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
 
 void start_win_download(const LauncherPaths& paths, const LauncherSettings& settings,
                         const std::string& name, const std::string& tag, DownloadView& view,
-                        const std::function<void()>& refresh, long stall_seconds) {
-    run_install(paths, settings, name, tag, view, refresh, std::stop_token{}, stall_seconds);
+                        const std::function<void()>& refresh, const SlowDownloadLimit& slow_limit) {
+    run_install(paths, settings, name, tag, view, refresh, std::stop_token{}, slow_limit);
 }
 
 }  // namespace mg

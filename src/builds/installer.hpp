@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 
+#include "builds/archive_download.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/settings.hpp"
 
@@ -22,20 +23,26 @@ class DownloadView {
 };
 
 // The whole install of `tag` under the build name `name`, on the calling thread: download to
-// "temp.zip", unpack into `versions`, rename, then `refresh` (handed to the UI thread by the
-// caller's function). A download that receives nothing for `stall_seconds` is given up.
-// Installs running at the same time each download into a file of their own; unpacking and
-// renaming take turns. Throws on failure; before the build is unpacked the window stays open.
+// "temp.zip", unpack into a staging folder inside `versions`, rename the tag's folder found
+// there to `name`, then `refresh` (handed to the UI thread by the caller's function). A
+// download slower than `slow_limit` is given up. Installs running at the same time each
+// download into a file of their own; unpacking and renaming take turns.
+//
+// Atomic for the builds folder: the new build appears whole under `name` or not at all; a
+// build named `name` already there is refused, and no existing build is ever written to, not
+// even one named like the tag or like other folders of the archive. Throws on failure; before
+// the build is unpacked the window stays open.
 void start_win_download(const LauncherPaths& paths, const LauncherSettings& settings,
                         const std::string& name, const std::string& tag, DownloadView& view,
-                        const std::function<void()>& refresh, long stall_seconds = 60);
+                        const std::function<void()>& refresh,
+                        const SlowDownloadLimit& slow_limit = {});
 
 // The same, giving up at its next hand-over to the view (and ending the transfer at once) when
 // `stop` is requested.
 void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
                  const std::string& name, const std::string& tag, DownloadView& view,
                  const std::function<void()>& refresh, const std::stop_token& stop,
-                 long stall_seconds = 60);
+                 const SlowDownloadLimit& slow_limit = {});
 
 // Runs start_win_download on a new worker thread. A failure there is written with its trace to
 // the error output, never to the error report.

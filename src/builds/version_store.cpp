@@ -1,5 +1,7 @@
 #include "builds/version_store.hpp"
 
+#include "builds/build_staging.hpp"
+
 #include "core/console.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
@@ -7,7 +9,10 @@
 namespace mg {
 
 std::vector<std::string> list_versions(const LauncherPaths& paths) {
-    return list_folder_names(paths.Launcher_version_dir);
+    std::vector<std::string> names = list_folder_names(paths.Launcher_version_dir);
+    // An install in progress, or one that was killed, is not a build.
+    std::erase_if(names, [](const std::string& name) { return is_staging_folder_name(name); });
+    return names;
 }
 
 void rename_version(const LauncherPaths& paths, const std::string& old_name,

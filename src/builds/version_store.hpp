@@ -8,7 +8,8 @@
 
 namespace mg {
 
-// Folder names under `versions`, in the order the file system lists them.
+// Folder names under `versions`, in the order the file system lists them, without the
+// staging folders of installs.
 std::vector<std::string> list_versions(const LauncherPaths& paths);
 
 void rename_version(const LauncherPaths& paths, const std::string& old_name,

@@ -51,7 +51,7 @@ void set_common_options(Transfer& transfer, const std::string& url, const HttpOp
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, options.total_seconds);
     if (options.stall_seconds > 0) {
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes);
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
     }
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error_text);

@@ -14,7 +14,8 @@ namespace mg {
 // redirects followed (at most 30).
 struct HttpOptions {
     long total_seconds = 0;   // whole-request limit; 0 for none
-    long stall_seconds = 60;  // ends a transfer that makes no progress this long
+    long stall_seconds = 60;  // ends a transfer slower than `low_speed_bytes` a second this long
+    long low_speed_bytes = 1;
     // The address is a secret: failures never quote it, nor anything libcurl says about it.
     bool secret_address = false;
 };

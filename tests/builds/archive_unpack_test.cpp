@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 
 #include "build_test_support.hpp"
 #include "core/error.hpp"
@@ -13,6 +15,7 @@ namespace mg {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::declare_member_size;
 using testing::make_zip;
 using testing::read_text;
 using testing::TempFolder;
@@ -105,6 +108,7 @@ TEST(ArchiveUnpack, KeepsStoredPermissionBitsWithoutSetuidSetgidOrSticky) {
         {.name = "v1/read_only.txt", .content = "r", .unix_mode = 0100444},
         {.name = "v1/setuid", .content = "s", .unix_mode = 0107755},
         {.name = "v1/plain.txt", .content = "p"},
+        {.name = "v1/owner_only", .content = "o", .unix_mode = 0100700},
     });
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -114,8 +118,29 @@ TEST(ArchiveUnpack, KeepsStoredPermissionBitsWithoutSetuidSetgidOrSticky) {
     EXPECT_EQ(mode_of(place.versions / "v1" / "MOSSGROVE.exe"), 0755u);
     EXPECT_EQ(mode_of(place.versions / "v1" / "read_only.txt"), 0444u);
     EXPECT_EQ(mode_of(place.versions / "v1" / "setuid"), 0755u);
+    EXPECT_EQ(mode_of(place.versions / "v1" / "owner_only"), 0700u);
     // libzip writes 0644 for members it made on this system; without bits, the default applies.
     EXPECT_EQ(mode_of(place.versions / "v1" / "plain.txt") & ~0644u & ~mask, 0u);
+}
+
+TEST(ArchiveUnpack, NeverLetsGroupOrOthersWriteAnUnpackedFile) {
+    const std::vector<std::pair<unsigned, unsigned>> stored_and_kept = {
+        {0100777, 0755}, {0100666, 0644}, {0100775, 0755}, {0100757, 0755}, {0100622, 0600},
+    };
+    UnpackPlace place;
+    std::vector<ZipEntry> entries;
+    for (const auto& [stored, kept] : stored_and_kept) {
+        entries.push_back(
+            {.name = "v1/" + std::to_string(stored), .content = "x", .unix_mode = stored});
+    }
+    place.write_archive(entries);
+
+    unpack_archive(place.archive, place.versions);
+
+    for (const auto& [stored, kept] : stored_and_kept) {
+        EXPECT_EQ(mode_of(place.versions / "v1" / std::to_string(stored)), kept)
+            << std::oct << stored;
+    }
 }
 
 TEST(ArchiveUnpack, HostileNamesNeverWriteOutsideTheBuildsFolder) {
@@ -211,6 +236,105 @@ TEST(ArchiveUnpack, ABrokenArchiveFails) {
             EXPECT_EQ(entry.find(".partial"), std::string::npos) << what << ": " << entry;
         }
     }
+}
+
+std::string failure_text(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const LauncherError& failure) {
+        return failure.kind() + ": " + failure.what();
+    }
+    return "no failure";
+}
+
+// Headers that promise more than the disk holds, or far more than the archive's own size could
+// honestly hold: refused before anything is written.
+TEST(ArchiveUnpack, RefusesAnArchiveThatDeclaresTooMuchBeforeWritingAnything) {
+    UnpackPlace place;
+    constexpr std::uint32_t two_gib = 0x80000000u;
+    constexpr std::uint32_t large = 0xF0000000u;
+    const std::size_t past_free_space =
+        static_cast<std::size_t>(fs::space(place.versions).available / large) + 1;
+    struct Case {
+        std::string what;
+        std::size_t lying_members;
+        std::uint32_t declared_each;
+        std::string kind;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {"2 GiB from a few hundred bytes", 1, two_gib, "UnsafeArchiveError",
+         " bytes, more than 100 times its own size; archive refused"},
+        {"more than the free space", past_free_space, large, "OSError", " bytes free in '"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ZipEntry> entries = {{.name = "v1/MOSSGROVE.exe", .content = "game"}};
+        for (std::size_t i = 0; i < c.lying_members; ++i) {
+            entries.push_back({.name = "v1/data" + std::to_string(i) + ".bin", .content = "x"});
+        }
+        std::string zip = make_zip(entries);
+        for (std::size_t i = 0; i < c.lying_members; ++i) {
+            declare_member_size(zip, "v1/data" + std::to_string(i) + ".bin", c.declared_each);
+        }
+        write_text(place.archive, zip);
+        const std::uint64_t declared = 4 + std::uint64_t{c.declared_each} * c.lying_members;
+
+        const std::string failure =
+            failure_text([&] { unpack_archive(place.archive, place.versions); });
+
+        EXPECT_EQ(failure.rfind(c.kind + ": the archive unpacks to " + std::to_string(declared) +
+                                    " bytes, more than ",
+                                0),
+                  0u)
+            << c.what << ": " << failure;
+        EXPECT_NE(failure.find(c.words), std::string::npos) << c.what << ": " << failure;
+        EXPECT_TRUE(fs::is_empty(place.versions)) << c.what;
+    }
+}
+
+TEST(ArchiveUnpack, StopsAMemberThatOutgrowsItsDeclaredSize) {
+    UnpackPlace place;
+    // 16 MiB of zeros fit in a few kilobytes; the headers say 1000 bytes.
+    std::string zip = make_zip({{.name = "v1/MOSSGROVE.exe", .content = "game"},
+                                {.name = "v1/bomb.bin", .content = std::string(16 << 20, '\0')}});
+    declare_member_size(zip, "v1/bomb.bin", 1000);
+    write_text(place.archive, zip);
+
+    const std::string failure =
+        failure_text([&] { unpack_archive(place.archive, place.versions); });
+
+    EXPECT_EQ(failure.rfind("UnsafeArchiveError: member 'v1/bomb.bin' unpacks to more than the "
+                            "1000 bytes it declares",
+                            0),
+              0u)
+        << failure;
+    EXPECT_FALSE(fs::exists(place.versions / "v1" / "bomb.bin"));
+    for (const std::string& entry : tree_listing(place.versions)) {
+        EXPECT_EQ(entry.find(".partial"), std::string::npos) << entry;
+    }
+}
+
+// Two members of one name can show a checker one file and unpack another.
+TEST(ArchiveUnpack, RefusesTwoMembersOfOneNameWithItsOwnLine) {
+    UnpackPlace place;
+    std::string zip = make_zip({{.name = "v1/MOSSGROVE.exe", .content = "game"},
+                                {.name = "v1/notes.txt", .content = "shown to a checker"},
+                                {.name = "v1/notez.txt", .content = "unpacked over it"}});
+    for (std::size_t at = zip.find("v1/notez.txt"); at != std::string::npos;
+         at = zip.find("v1/notez.txt", at)) {
+        zip.replace(at, 12, "v1/notes.txt");
+    }
+    write_text(place.archive, zip);
+
+    const std::string failure =
+        failure_text([&] { unpack_archive(place.archive, place.versions); });
+
+    EXPECT_EQ(failure.rfind("UnsafeArchiveError: the archive holds two members named "
+                            "'v1/notes.txt'; archive refused",
+                            0),
+              0u)
+        << failure;
+    EXPECT_TRUE(fs::is_empty(place.versions));
 }
 
 }  // namespace

@@ -77,7 +77,47 @@ std::string build_zip(const std::vector<ZipEntry>& entries, const std::string& c
     return bytes;
 }
 
+std::uint32_t read_le(const std::string& bytes, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+void write_le32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+// Where each header of one kind stands, given its signature and the offsets of its name length
+// and name.
+std::vector<std::size_t> headers_naming(const std::string& zip, std::uint32_t signature,
+                                        std::size_t name_length_at, std::size_t name_at,
+                                        const std::string& name) {
+    std::vector<std::size_t> found;
+    for (std::size_t at = 0; at + name_at + name.size() <= zip.size(); ++at) {
+        if (read_le(zip, at, 4) == signature &&
+            read_le(zip, at + name_length_at, 2) == name.size() &&
+            zip.compare(at + name_at, name.size(), name) == 0) {
+            found.push_back(at);
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+void declare_member_size(std::string& zip, const std::string& name, std::uint32_t size) {
+    const auto local = headers_naming(zip, 0x04034b50, 26, 30, name);
+    const auto central = headers_naming(zip, 0x02014b50, 28, 46, name);
+    if (local.size() != 1 || central.size() != 1) {
+        throw std::runtime_error("cannot find the headers of test archive member " + name);
+    }
+    write_le32(zip, local.front() + 22, size);
+    write_le32(zip, central.front() + 24, size);
+}
 
 std::string make_zip(const std::vector<ZipEntry>& entries, std::optional<std::size_t> exact_size) {
     std::string bytes = build_zip(entries, {});

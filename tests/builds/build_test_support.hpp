@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -27,6 +28,10 @@ struct ZipEntry {
 // `exact_size` bytes when given.
 std::string make_zip(const std::vector<ZipEntry>& entries,
                      std::optional<std::size_t> exact_size = std::nullopt);
+
+// Rewrites the uncompressed size that the local header and the central directory both give for
+// member `name` of an archive made by make_zip (no ZIP64), so that the archive lies about it.
+void declare_member_size(std::string& zip, const std::string& name, std::uint32_t size);
 
 // Every entry below `root`, as paths relative to it ("versions/b/MOSSGROVE.exe").
 std::set<std::string> tree_listing(const std::filesystem::path& root);

@@ -8,6 +8,8 @@
 #include <chrono>
 
 #include "build_test_support.hpp"
+#include "builds/build_staging.hpp"
+#include "builds/version_store.hpp"
 #include "core/error.hpp"
 #include "core/http.hpp"
 #include "https_test_server.hpp"
@@ -87,9 +89,10 @@ class Installer : public ::testing::Test {
         server().add_route(route);
     }
 
-    void install(const std::string& name, const std::string& tag, long stall_seconds = 60) {
+    void install(const std::string& name, const std::string& tag,
+                 const SlowDownloadLimit& slow_limit = {}) {
         start_win_download(
-            folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; }, stall_seconds);
+            folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; }, slow_limit);
     }
 
     fs::path launcher_dir() const { return folder_.paths().var_launcher_path; }
@@ -162,7 +165,7 @@ TEST_F(Installer, TempZipIsLeftAndTheNextInstallOverwritesIt) {
     EXPECT_EQ(read_text(versions() / "second" / "MOSSGROVE.exe"), noise(150000, 2));
 }
 
-TEST_F(Installer, MergesIntoABuildFolderNamedLikeTheTagThenRenamesIt) {
+TEST_F(Installer, LeavesABuildFolderNamedLikeTheTagAsItIs) {
     write_text(versions() / "v1.08" / "MOSSGROVE.exe", "old game");
     write_text(versions() / "v1.08" / "mod.txt", "the player's own file");
     serve_archive("v1.08", build_archive("v1.08"));
@@ -170,8 +173,54 @@ TEST_F(Installer, MergesIntoABuildFolderNamedLikeTheTagThenRenamesIt) {
     install("modded", "v1.08");
 
     EXPECT_EQ(read_text(versions() / "modded" / "MOSSGROVE.exe"), noise(150000, 1));
-    EXPECT_EQ(read_text(versions() / "modded" / "mod.txt"), "the player's own file");
-    EXPECT_FALSE(fs::exists(versions() / "v1.08"));
+    EXPECT_FALSE(fs::exists(versions() / "modded" / "mod.txt"));
+    EXPECT_EQ(read_text(versions() / "v1.08" / "MOSSGROVE.exe"), "old game");
+    EXPECT_EQ(read_text(versions() / "v1.08" / "mod.txt"), "the player's own file");
+    EXPECT_EQ(refreshes_, 1);
+}
+
+TEST_F(Installer, MembersBesideTheTagsFolderNeverReachOtherBuilds) {
+    write_text(versions() / "other" / "MOSSGROVE.exe", "another build");
+    serve_archive("v1.08", make_zip({
+                               {.name = "v1.08/MOSSGROVE.exe", .content = "game"},
+                               {.name = "other/MOSSGROVE.exe", .content = "rewritten"},
+                               {.name = "../other/extra.txt", .content = "slipped in"},
+                               {.name = "readme.txt", .content = "beside the builds"},
+                           }));
+
+    install("new", "v1.08");
+
+    EXPECT_EQ(tree_listing(versions()),
+              (std::set<std::string>{"other", "other/MOSSGROVE.exe", "new", "new/MOSSGROVE.exe"}));
+    EXPECT_EQ(read_text(versions() / "other" / "MOSSGROVE.exe"), "another build");
+    EXPECT_EQ(read_text(versions() / "new" / "MOSSGROVE.exe"), "game");
+}
+
+// An archive that fails part-way leaves no half build under any name.
+TEST_F(Installer, AnArchiveFailingPartWayLeavesNothingInTheBuildsFolder) {
+    std::string archive = make_zip({{.name = "v1.08/MOSSGROVE.exe", .content = "game"},
+                                    {.name = "v1.08/data.bin", .content = noise(100000, 3)}});
+    // A flipped byte near the end breaks the second member's checksum, after the first is out.
+    archive[archive.size() - 2000] ^= 0x55;
+    serve_archive("v1.08", archive);
+    write_text(versions() / "mine" / "MOSSGROVE.exe", "my build");
+
+    EXPECT_THROW(install("v1.08", "v1.08"), LauncherError);
+
+    EXPECT_EQ(tree_listing(versions()), (std::set<std::string>{"mine", "mine/MOSSGROVE.exe"}));
+    EXPECT_EQ(refreshes_, 0);
+}
+
+TEST_F(Installer, AStagingFolderLeftByAKilledInstallIsRemovedAndNeverListed) {
+    const fs::path leftover = versions() / (std::string(staging_folder_prefix) + "4242-0");
+    write_text(leftover / "v1.08" / "MOSSGROVE.exe", "half a build");
+    EXPECT_EQ(list_versions(folder_.paths()), std::vector<std::string>{});
+    serve_archive("v1.08", build_archive("v1.08"));
+
+    install("new", "v1.08");
+
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(list_versions(folder_.paths()), std::vector<std::string>{"new"});
 }
 
 TEST_F(Installer, InstallsUnderTheTagsOwnName) {
@@ -291,7 +340,7 @@ TEST_F(Installer, ATransferWithoutProgressIsGivenUp) {
     serve_archive("v1.08", build_archive("v1.08"), {.stall_after = 100000});
 
     try {
-        install("new", "v1.08", 2);
+        install("new", "v1.08", {.seconds = 2});
         FAIL() << "a stalled transfer did not fail";
     } catch (const HttpError& failure) {
         EXPECT_EQ(failure.kind(), "TimeoutError") << failure.what();
@@ -301,25 +350,58 @@ TEST_F(Installer, ATransferWithoutProgressIsGivenUp) {
     EXPECT_FALSE(has_partial_files(folder_.root()));
 }
 
-TEST_F(Installer, ABuildOfThatNameAlreadyPresentLeavesTheNewOneUnderTheTag) {
-    write_text(versions() / "mine" / "MOSSGROVE.exe", "my build");
-    serve_archive("v1.08", build_archive("v1.08"));
+// A host that keeps sending a trickle would otherwise hold the install for ever.
+TEST_F(Installer, ATransferSlowerThanTheLowSpeedIsGivenUpWithAClearLine) {
+    // 2 bytes a second for 15 s, then the host hangs up.
+    serve_archive("v1.08", build_archive("v1.08"), {.cut_off_after = 100030, .drip_after = 100000});
 
-    EXPECT_THROW(install("mine", "v1.08"), LauncherError);
-
-    EXPECT_EQ(read_text(versions() / "mine" / "MOSSGROVE.exe"), "my build");
-    EXPECT_EQ(read_text(versions() / "v1.08" / "MOSSGROVE.exe"), noise(150000, 1));
-    EXPECT_EQ(view_.calls(), full_progress);
-    EXPECT_EQ(refreshes_, 0);
+    try {
+        install("new", "v1.08", {.bytes_per_second = 1024, .seconds = 2});
+        FAIL() << "a dripping transfer did not fail";
+    } catch (const HttpError& failure) {
+        EXPECT_EQ(failure.kind(), "TimeoutError") << failure.what();
+        EXPECT_EQ(std::string(failure.what()),
+                  "the download ran slower than 1024 bytes a second for 2 seconds; download "
+                  "abandoned");
+    }
+    EXPECT_EQ(view_.calls(), (std::vector<std::string>{"open", "progress 41 Chargement 41.0%"}));
+    EXPECT_TRUE(fs::is_empty(versions()));
+    EXPECT_FALSE(has_partial_files(folder_.root()));
 }
 
-TEST_F(Installer, AnArchiveWithoutTheTagsFolderFails) {
+TEST_F(Installer, ANameAlreadyTakenIsRefusedAndLeavesNothingBehind) {
+    for (const std::string name : {"mine", "v1.08"}) {
+        LauncherFolder folder;
+        write_text(folder.versions() / name / "MOSSGROVE.exe", "my build");
+        serve_archive("v1.08", build_archive("v1.08"));
+        RecordingView view;
+        int refreshes = 0;
+
+        EXPECT_THROW(start_win_download(folder.paths(), settings_, name, "v1.08", view,
+                                        [&] { ++refreshes; }),
+                     LauncherError)
+            << name;
+
+        EXPECT_EQ(tree_listing(folder.versions()),
+                  (std::set<std::string>{name, name + "/MOSSGROVE.exe"}));
+        EXPECT_EQ(read_text(folder.versions() / name / "MOSSGROVE.exe"), "my build");
+        EXPECT_EQ(view.calls(), full_progress);
+        EXPECT_EQ(refreshes, 0);
+    }
+}
+
+TEST_F(Installer, AnArchiveWithoutTheTagsFolderFailsAndLeavesNothing) {
     serve_archive("v1.08", build_archive("v1.07"));
 
-    EXPECT_THROW(install("new", "v1.08"), LauncherError);
+    try {
+        install("new", "v1.08");
+        FAIL() << "an archive without the tag's folder was installed";
+    } catch (const LauncherError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("no folder named 'v1.08'"), std::string::npos)
+            << failure.what();
+    }
 
-    EXPECT_TRUE(fs::exists(versions() / "v1.07" / "MOSSGROVE.exe"));
-    EXPECT_FALSE(fs::exists(versions() / "new"));
+    EXPECT_TRUE(fs::is_empty(versions()));
     EXPECT_EQ(refreshes_, 0);
 }
 

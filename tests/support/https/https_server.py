@@ -34,11 +34,12 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 BIG_PIECE = 1024 * 1024      # large writes keep 200 MB bodies fast
 SLOW_PIECE = 64 * 1024       # piece size when piece_delay_ms paces the body
 STALL_SECONDS = 600          # "forever" for a time-limit test
+DRIP_BYTES = 2               # sent each second after drip_after
 WEBHOOK_PREFIX = "/api/webhooks/"
 ROUTE_KEYS = {
     "path", "status", "body", "body_base64", "body_file", "content_type",
     "headers", "redirect", "prefix", "no_content_length", "cut_off_after",
-    "delay_ms", "piece_delay_ms", "stall_after",
+    "delay_ms", "piece_delay_ms", "stall_after", "drip_after",
 }
 
 
@@ -256,7 +257,13 @@ class Handler(BaseHTTPRequestHandler):
         for n in (cut_off, stall):
             if n >= 0:
                 limit = min(limit, n)
-        self.send_pieces(route, limit, route.get("piece_delay_ms") or 0)
+        drip = route.get("drip_after")
+        drip = -1 if drip is None else int(drip)
+        if 0 <= drip < limit:
+            self.send_pieces(route, drip, route.get("piece_delay_ms") or 0)
+            self.drip(route, drip, limit)
+        else:
+            self.send_pieces(route, limit, route.get("piece_delay_ms") or 0)
 
         if stall >= 0:
             # Hold the connection open without sending; the process can still
@@ -288,6 +295,20 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(piece_delay_ms / 1000.0)
                 first = False
                 self.wfile.write(data[start:start + piece])
+
+    def drip(self, route, start, limit):
+        """Sends body bytes start..limit a few a second, like a host that barely moves."""
+        if "body_file" in route:
+            with open(route["body_file"], "rb") as f:
+                f.seek(start)
+                data = f.read(limit - start)
+        else:
+            data = route.get("_bytes", b"")[start:limit]
+        for at in range(0, len(data), DRIP_BYTES):
+            if self.server.state.stopping.wait(1.0):
+                return
+            self.wfile.write(data[at:at + DRIP_BYTES])
+            self.wfile.flush()
 
     def close_cleanly(self):
         # A TLS close_notify makes the end of the stream a clean EOF for the

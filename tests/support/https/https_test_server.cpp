@@ -88,6 +88,8 @@ json route_to_json(const Route& r) {
         j["piece_delay_ms"] = r.piece_delay_ms;
     if (r.stall_after >= 0)
         j["stall_after"] = r.stall_after;
+    if (r.drip_after >= 0)
+        j["drip_after"] = r.drip_after;
     return j;
 }
 

@@ -29,6 +29,7 @@ struct Route {
     int delay_ms = 0;                // wait before answering
     int piece_delay_ms = 0;          // pause between 64 KiB pieces of the body
     long stall_after = -1;           // send N body bytes, then go silent for minutes
+    long drip_after = -1;            // send N body bytes, then the rest 2 bytes a second
 };
 
 // A request the server received (control calls excluded).

@@ -1,0 +1,64 @@
+#include "builds/build_staging.hpp"
+
+#include <atomic>
+#include <chrono>
+
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+
+namespace mg {
+namespace {
+
+void remove_leftovers(const fs::path& versions) {
+    std::error_code error;
+    for (fs::directory_iterator it(versions, error), end; !error && it != end;
+         it.increment(error)) {
+        if (is_staging_folder_name(it->path().filename().string())) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+}
+
+// Unique within this process by its counter, and across runs by the clock.
+std::string fresh_staging_name() {
+    static std::atomic<unsigned> counter{0};
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::string(staging_folder_prefix) +
+           std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "-" +
+           std::to_string(counter++);
+}
+
+}  // namespace
+
+bool is_staging_folder_name(std::string_view name) {
+    return name.substr(0, staging_folder_prefix.size()) == staging_folder_prefix;
+}
+
+BuildStaging::BuildStaging(const fs::path& versions)
+    : versions_(versions), folder_(versions / fresh_staging_name()) {
+    remove_leftovers(versions_);
+    create_new_folder(folder_);
+}
+
+BuildStaging::~BuildStaging() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+void BuildStaging::move_out(const std::string& tag, const std::string& name) const {
+    const fs::path staged = folder_ / tag;
+    if (!is_folder(staged)) {
+        throw LauncherError("FileNotFoundError",
+                            "the archive holds no folder named '" + tag + "'; nothing installed");
+    }
+    const fs::path build = versions_ / name;
+    if (entry_exists(build)) {
+        throw LauncherError("FileExistsError", "a build named '" + name +
+                                                   "' is already installed; nothing installed: '" +
+                                                   build.string() + "'");
+    }
+    rename_path(staged, build);
+}
+
+}  // namespace mg
