@@ -17,6 +17,9 @@ struct HttpOptions {
     long stall_seconds = 60;  // ends a transfer that makes no progress this long
     // The address is a secret: failures never quote it, nor anything libcurl says about it.
     bool secret_address = false;
+    // Replies collected in memory (http_get, http_post_json): a body longer than this ends the
+    // transfer with HttpReplyTooLarge as soon as it is exceeded. 0 for no limit.
+    std::size_t max_body_bytes = 0;
 };
 
 struct HttpReply {
@@ -28,6 +31,12 @@ struct HttpReply {
 class HttpError : public LauncherError {
   public:
     using LauncherError::LauncherError;
+};
+
+// A reply whose body would exceed HttpOptions::max_body_bytes; the rest of it is never read.
+class HttpReplyTooLarge : public HttpError {
+  public:
+    using HttpError::HttpError;
 };
 
 HttpReply http_get(const std::string& url, const HttpOptions& options = {});
