@@ -15,7 +15,8 @@ void start_game(const LauncherPaths& paths, const LauncherSettings& settings,
         throw LauncherError("FileNotFoundError",
                             "cannot start the game: no such file: '" + executable.string() + "'");
     }
-    start_game_process(executable, paths.var_launcher_path, settings.wine);
+    start_game_process(executable, paths.var_launcher_path, settings.wine,
+                       launcher_setting_variables());
 }
 
 }  // namespace mg

@@ -7,7 +7,8 @@
 
 namespace mg {
 
-// Starts versions/<build>/MOSSGROVE.exe with the launcher folder as working directory.
+// Starts versions/<build>/MOSSGROVE.exe with the launcher folder as working directory, without
+// the launcher's own settings in its environment.
 void start_game(const LauncherPaths& paths, const LauncherSettings& settings,
                 const std::string& build);
 

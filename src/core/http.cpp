@@ -81,17 +81,36 @@ void open_transfer(Transfer& transfer, const std::string& url, const HttpOptions
     throw HttpError(timed_out ? "TimeoutError" : "ConnectionError", text);
 }
 
+struct CollectedBody {
+    std::string* body;
+    std::size_t max_bytes;  // 0 for no limit
+    bool too_large = false;
+};
+
 std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& collected = *static_cast<CollectedBody*>(user);
+    const std::size_t total = size * count;
+    if (collected.max_bytes > 0 && total > collected.max_bytes - collected.body->size()) {
+        collected.too_large = true;
+        return 0;
+    }
+    collected.body->append(data, total);
+    return total;
 }
 
 HttpReply perform_collecting(Transfer& transfer, const std::string& url,
                              const HttpOptions& options) {
     HttpReply reply;
+    CollectedBody collected{&reply.body, options.max_body_bytes};
     curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &collect_body);
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &collected);
     const CURLcode code = curl_easy_perform(transfer.handle.get());
+    if (collected.too_large) {
+        const std::string text =
+            "reply larger than " + std::to_string(options.max_body_bytes) + " bytes";
+        throw HttpReplyTooLarge("ValueError",
+                                options.secret_address ? text : text + " (" + url + ")");
+    }
     if (code != CURLE_OK) {
         raise_transfer_failure(transfer, code, url, options);
     }

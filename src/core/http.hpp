@@ -18,6 +18,9 @@ struct HttpOptions {
     long low_speed_bytes = 1;
     // The address is a secret: failures never quote it, nor anything libcurl says about it.
     bool secret_address = false;
+    // Replies collected in memory (http_get, http_post_json): a body longer than this ends the
+    // transfer with HttpReplyTooLarge as soon as it is exceeded. 0 for no limit.
+    std::size_t max_body_bytes = 0;
 };
 
 struct HttpReply {
@@ -29,6 +32,12 @@ struct HttpReply {
 class HttpError : public LauncherError {
   public:
     using LauncherError::LauncherError;
+};
+
+// A reply whose body would exceed HttpOptions::max_body_bytes; the rest of it is never read.
+class HttpReplyTooLarge : public HttpError {
+  public:
+    using HttpError::HttpError;
 };
 
 HttpReply http_get(const std::string& url, const HttpOptions& options = {});

@@ -17,6 +17,14 @@ LauncherSettings& current_settings() {
 
 }  // namespace
 
+const std::vector<std::string>& launcher_setting_variables() {
+    static const std::vector<std::string> names = {
+        "MOSSGROVE_UPDATE_TAGS_URL",  "MOSSGROVE_RELEASE_PAGE_URL",
+        "MOSSGROVE_ARCHIVE_BASE_URL", "MOSSGROVE_FEEDBACK_WEBHOOK_URL",
+        "MOSSGROVE_CA_BUNDLE",        "MOSSGROVE_WINE"};
+    return names;
+}
+
 LauncherSettings settings_from_environment() {
     LauncherSettings settings;
     settings.update_tags_url = setting("MOSSGROVE_UPDATE_TAGS_URL", MOSSGROVE_UPDATE_TAGS_URL);

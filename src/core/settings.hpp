@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mg {
 
@@ -21,6 +22,10 @@ struct LauncherSettings {
 };
 
 LauncherSettings settings_from_environment();
+
+// The names of the environment variables above. They are the launcher's own: a game it starts
+// gets none of them (the webhook address is a secret).
+const std::vector<std::string>& launcher_setting_variables();
 
 // The settings the launcher is currently running with (set once at start-up).
 const LauncherSettings& launcher_settings();

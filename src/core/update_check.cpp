@@ -11,8 +11,12 @@ namespace {
 
 // Start-up waits for the check, so it must not hang on a slow network.
 constexpr long update_time_limit_seconds = 10;
+// A listing of a hundred tags is some 20 KB; more than this is not a tag listing.
+constexpr std::size_t tag_listing_max_bytes = 1024 * 1024;
 
-std::string newest_tag(const std::string& body) {
+}  // namespace
+
+std::string newest_tag_in_listing(std::string_view body) {
     nlohmann::json listing;
     try {
         listing = nlohmann::json::parse(body);
@@ -26,8 +30,6 @@ std::string newest_tag(const std::string& body) {
     return listing.front()["name"].get<std::string>();
 }
 
-}  // namespace
-
 void update_check(std::string& version, Interaction& interaction,
                   const LauncherSettings& settings) {
     console_line("checking update..");
@@ -35,7 +37,11 @@ void update_check(std::string& version, Interaction& interaction,
     try {
         HttpOptions options;
         options.total_seconds = update_time_limit_seconds;
+        options.max_body_bytes = tag_listing_max_bytes;
         reply = http_get(settings.update_tags_url, options);
+    } catch (const HttpReplyTooLarge&) {
+        console_line("server down");
+        return;
     } catch (const HttpError&) {
         console_line("have u tested internet yet ?");
         return;
@@ -44,8 +50,15 @@ void update_check(std::string& version, Interaction& interaction,
         console_line("server down");
         return;
     }
+    // A captive portal's sign-in page answers 200 too; the player must still get to play.
+    std::string newest;
+    try {
+        newest = newest_tag_in_listing(reply.body);
+    } catch (const LauncherError&) {
+        console_line("server down");
+        return;
+    }
     console_line("sever here");
-    const std::string newest = newest_tag(reply.body);
     console_line("newest update is :" + newest);
     if (newest == version) {
         console_line("updated yet");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/interaction.hpp"
 #include "core/settings.hpp"
@@ -8,8 +9,13 @@
 namespace mg {
 
 // Compares `version` with the newest tag of the launcher's repository. When they differ it
-// offers the release page and appends " Not updated" to `version`. No network or a status
-// other than 200 only prints a line; a malformed listing throws LauncherError.
+// offers the release page and appends " Not updated" to `version`. Never throws for what the
+// server answers: no network, a status other than 200, or a reply that is not a tag listing
+// (larger than 1 MiB, not JSON, not a list of tags) only prints a line.
 void update_check(std::string& version, Interaction& interaction, const LauncherSettings& settings);
+
+// The `name` of the first tag of a tag listing (a JSON array of objects). Throws LauncherError
+// when `body` is not one.
+std::string newest_tag_in_listing(std::string_view body);
 
 }  // namespace mg

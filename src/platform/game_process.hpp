@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace mg {
 
@@ -9,11 +10,14 @@ namespace mg {
 inline constexpr const char* game_executable_name = "MOSSGROVE.exe";
 
 // Starts `executable` detached, with `working_folder` as its working directory, keeping no
-// handle. Where the file cannot run natively it is handed to `wine_command` (POSIX only).
-// Throws LauncherError when it cannot be started.
+// handle. The game gets the launcher's environment without the variables named in
+// `withheld_variables`. On POSIX a Windows program (a file starting with "MZ") is handed to
+// `wine_command`, whatever its executable bit; any other file is run directly. Throws
+// LauncherError when it cannot be started.
 void start_game_process(const std::filesystem::path& executable,
                         const std::filesystem::path& working_folder,
-                        const std::string& wine_command);
+                        const std::string& wine_command,
+                        const std::vector<std::string>& withheld_variables);
 
 // True while any process whose name contains "MOSSGROVE.exe" runs.
 bool game_is_running();

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,8 @@
 
 #include "core/error.hpp"
 #include "platform/user_environment.hpp"
+
+extern char** environ;
 
 namespace mg {
 namespace {
@@ -37,7 +40,23 @@ constexpr auto kill_poll_interval = std::chrono::milliseconds(10);
     throw LauncherError(kind, what + ": " + std::strerror(error) + ": '" + file.string() + "'");
 }
 
-bool is_native_executable(const std::filesystem::path& file) {
+// Windows programs start with the "MZ" of their DOS header. An archive packed on a Unix system
+// may give one the executable bit, yet only the runner can start it.
+bool is_windows_program(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        raise_start_error(errno, "cannot start the game", file);
+    }
+    char start[2] = {};
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, start, sizeof start);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got == static_cast<ssize_t>(sizeof start) && start[0] == 'M' && start[1] == 'Z';
+}
+
+bool is_executable_file(const std::filesystem::path& file) {
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(file.c_str(), X_OK) == 0;
@@ -59,7 +78,7 @@ std::filesystem::path find_program(const std::string& program) {
     while (std::getline(folders, folder, ':')) {
         std::filesystem::path candidate =
             std::filesystem::path(folder.empty() ? "." : folder) / program;
-        if (is_native_executable(candidate)) {
+        if (is_executable_file(candidate)) {
             return candidate;
         }
     }
@@ -67,8 +86,34 @@ std::filesystem::path find_program(const std::string& program) {
                         "cannot start the game: program not found: '" + program + "'");
 }
 
+// The launcher's environment as "NAME=value" entries, without the withheld variables.
+std::vector<std::string> game_environment(const std::vector<std::string>& withheld_variables) {
+    std::vector<std::string> kept;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::find(withheld_variables.begin(), withheld_variables.end(), name) ==
+            withheld_variables.end()) {
+            kept.emplace_back(text);
+        }
+    }
+    return kept;
+}
+
+// Pointers into `texts` ending in a null pointer, as exec takes them.
+std::vector<char*> exec_list(std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    list.reserve(texts.size() + 1);
+    for (std::string& text : texts) {
+        list.push_back(text.data());
+    }
+    list.push_back(nullptr);
+    return list;
+}
+
 // Runs in the grandchild between fork and exec: async-signal-safe calls only.
-[[noreturn]] void become_game(const char* working_folder, char* const argv[], int report_fd) {
+[[noreturn]] void become_game(const char* working_folder, char* const argv[], char* const envp[],
+                              int report_fd) {
     sigset_t all;
     sigemptyset(&all);
     sigprocmask(SIG_SETMASK, &all, nullptr);
@@ -89,7 +134,7 @@ std::filesystem::path find_program(const std::string& program) {
     if (::chdir(working_folder) != 0) {
         error = errno;
     } else {
-        ::execv(argv[0], argv);
+        ::execve(argv[0], argv, envp);
         error = errno;
     }
     [[maybe_unused]] const auto written = ::write(report_fd, &error, sizeof error);
@@ -200,24 +245,19 @@ bool still_the_game(pid_t pid) {
 
 void start_game_process(const std::filesystem::path& executable,
                         const std::filesystem::path& working_folder,
-                        const std::string& wine_command) {
-    struct stat info {};
-    if (::stat(executable.c_str(), &info) != 0) {
-        raise_start_error(errno, "cannot start the game", executable);
-    }
+                        const std::string& wine_command,
+                        const std::vector<std::string>& withheld_variables) {
     std::vector<std::string> arguments;
-    if (is_native_executable(executable)) {
-        arguments = {std::filesystem::absolute(executable).string()};
-    } else {
+    if (is_windows_program(executable)) {
         arguments = {find_program(wine_command).string(),
                      std::filesystem::absolute(executable).string()};
+    } else {
+        arguments = {std::filesystem::absolute(executable).string()};
     }
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    // Built before the fork: the child may only make async-signal-safe calls.
+    const std::vector<char*> argv = exec_list(arguments);
+    std::vector<std::string> environment = game_environment(withheld_variables);
+    const std::vector<char*> envp = exec_list(environment);
     const std::string folder = working_folder.string();
 
     // The grandchild reports a failed exec through this pipe; a successful exec closes it.
@@ -239,7 +279,7 @@ void start_game_process(const std::filesystem::path& executable,
         ::setsid();
         const pid_t game = ::fork();
         if (game == 0) {
-            become_game(folder.c_str(), argv.data(), report[1]);
+            become_game(folder.c_str(), argv.data(), envp.data(), report[1]);
         }
         if (game < 0) {
             const int error = errno;

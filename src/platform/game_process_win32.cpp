@@ -8,6 +8,7 @@
 
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error.hpp"
@@ -37,17 +38,58 @@ void for_each_process(Visit visit) {
     CloseHandle(snapshot);
 }
 
+// Takes variables out of the launcher's own environment for as long as it lives and puts them
+// back afterwards. The shell gives a program it starts a copy of the caller's environment and
+// takes no other, so this is how the game starts without them. Only the UI thread starts games,
+// and the launcher reads its settings once at start-up, so nothing misses them meanwhile.
+class WithheldEnvironment {
+  public:
+    explicit WithheldEnvironment(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            const std::wstring wide_name(name.begin(), name.end());
+            const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+            if (size == 0) {
+                continue;
+            }
+            std::wstring value(size, L'\0');
+            const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+            value.resize(length);
+            if (SetEnvironmentVariableW(wide_name.c_str(), nullptr)) {
+                saved_.emplace_back(wide_name, std::move(value));
+            }
+        }
+    }
+    WithheldEnvironment(const WithheldEnvironment&) = delete;
+    WithheldEnvironment& operator=(const WithheldEnvironment&) = delete;
+    ~WithheldEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            SetEnvironmentVariableW(name.c_str(), value.c_str());
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::wstring, std::wstring>> saved_;
+};
+
 }  // namespace
 
 void start_game_process(const std::filesystem::path& executable,
                         const std::filesystem::path& /*working_folder*/,
-                        const std::string& /*wine_command*/) {
+                        const std::string& /*wine_command*/,
+                        const std::vector<std::string>& withheld_variables) {
+    const WithheldEnvironment withheld(withheld_variables);
     // No folder of its own: the game inherits the launcher's working directory, which is the
-    // launcher folder.
-    const HINSTANCE result = ShellExecuteW(nullptr, L"open", executable.wstring().c_str(), nullptr,
-                                           nullptr, SW_SHOWNORMAL);
-    const auto code = reinterpret_cast<INT_PTR>(result);
-    if (code <= 32) {
+    // launcher folder. NOASYNC: the process exists, with its copy of the environment, before the
+    // variables are put back.
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_NOASYNC;
+    request.lpVerb = L"open";
+    const std::wstring file = executable.wstring();
+    request.lpFile = file.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&request)) {
+        const auto code = reinterpret_cast<INT_PTR>(request.hInstApp);
         const std::string kind = code == SE_ERR_FNF || code == SE_ERR_PNF ? "FileNotFoundError"
                                  : code == SE_ERR_ACCESSDENIED            ? "PermissionError"
                                                                           : "OSError";

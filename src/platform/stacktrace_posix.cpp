@@ -9,23 +9,48 @@
 namespace mg {
 namespace {
 
-// backtrace_symbols gives "binary(mangled+0x12) [0xaddr]"; show the readable name when there is
-// one.
-std::string readable_frame(const char* symbol) {
-    std::string line = symbol;
-    const auto open = line.find('(');
-    const auto plus = line.find('+', open == std::string::npos ? 0 : open);
-    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) {
-        return line;
+// "mg::save(mg::LauncherPaths const&) const" gives "mg::save": the parameter list makes a frame
+// long and says little. A name without one is returned as it is.
+std::string without_parameter_list(const std::string& name) {
+    const auto close = name.rfind(')');
+    // Only qualifiers (" const", " &&", " volatile") may follow the parameter list.
+    if (close == std::string::npos ||
+        name.find_first_not_of(" &aceilnostuv", close + 1) != std::string::npos) {
+        return name;
     }
-    const std::string mangled = line.substr(open + 1, plus - open - 1);
+    int depth = 0;
+    for (std::size_t i = close + 1; i-- > 0;) {
+        if (name[i] == ')') {
+            ++depth;
+        } else if (name[i] == '(' && --depth == 0) {
+            return i > 0 ? name.substr(0, i) : name;
+        }
+    }
+    return name;
+}
+
+// backtrace_symbols gives "/path/binary(mangled+0x12) [0xaddr]". A frame shows the function's
+// readable name, or, where the binary exports none, the binary's file name and the offset:
+// never its whole path, which can be longer than the rest of the trace.
+std::string readable_frame(const char* symbol) {
+    const std::string line = symbol;
+    const auto open = line.find('(');
+    const auto close = open == std::string::npos ? std::string::npos : line.find(')', open);
+    const std::string binary = line.substr(0, open == std::string::npos ? line.find(' ') : open);
+    const std::string binary_name = binary.substr(binary.rfind('/') + 1);
+    if (close == std::string::npos) {
+        return binary_name.empty() ? "?" : binary_name;
+    }
+    const std::string inside = line.substr(open + 1, close - open - 1);
+    const auto plus = inside.rfind('+');
+    const std::string name = inside.substr(0, plus);
+    if (name.empty()) {
+        return binary_name + (plus == std::string::npos ? "" : inside.substr(plus));
+    }
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
-    if (status != 0 || !demangled) {
-        return line;
-    }
-    return std::string(demangled.get()) + "  [" + line.substr(0, open) + "]";
+        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+    return without_parameter_list(status == 0 && demangled ? std::string(demangled.get()) : name);
 }
 
 }  // namespace

@@ -72,7 +72,17 @@ std::string place_name(const RoomTable& rooms, const std::string& key) {
     if (found == rooms.end()) {
         return "Location not found";
     }
-    return found->is_string() ? found->get<std::string>() : found->dump();
+    if (found->is_string()) {
+        return found->get<std::string>();
+    }
+    // A list or a table is no place name; it is named, never written out whole.
+    if (found->is_array()) {
+        return "[...]";
+    }
+    if (found->is_object()) {
+        return "{...}";
+    }
+    return found->dump();
 }
 
 }  // namespace
@@ -88,7 +98,12 @@ void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std:
         labels.route.text.clear();
         return;
     }
-    const IniDocument settings = IniDocument::parse(from_system_code_page(read_file(file)));
+    summarise_game_settings(from_system_code_page(read_file(file)), rooms, labels);
+}
+
+void summarise_game_settings(std::string_view game_settings, const RoomTable& rooms,
+                             SaveSummary& labels) {
+    const IniDocument settings = IniDocument::parse(game_settings);
 
     const std::string love = without_quotes(settings.required_value(game_section, "Love"));
     const auto level = parse_number(love);

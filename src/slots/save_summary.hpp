@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "core/launcher_paths.hpp"
 
@@ -11,7 +12,11 @@ namespace mg {
 // "rooms.json": room number (as text) -> place name.
 using RoomTable = nlohmann::json;
 
-// Throws LauncherError when the file is missing or not valid JSON.
+// Reads "rooms.json" text. Throws LauncherError when it is not valid JSON or nests values more
+// than 64 levels deep (refused while parsing, before any of it is built).
+RoomTable parse_room_table(std::string_view text);
+
+// Reads and parses the file. Throws LauncherError when it is missing or refused as above.
 RoomTable load_room_table(const std::filesystem::path& file);
 
 struct SummaryLabel {
@@ -31,5 +36,11 @@ struct SaveSummary {
 // malformed game settings file; labels changed before the failure keep their new values.
 void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std::string& slot,
                   SaveSummary& labels);
+
+// The part of the step after the slot's "mossgrove.ini" has been read: `game_settings` is its
+// text. Throws and leaves labels as summary_step does. A place that is not text in the room
+// table shows as a short text.
+void summarise_game_settings(std::string_view game_settings, const RoomTable& rooms,
+                             SaveSummary& labels);
 
 }  // namespace mg

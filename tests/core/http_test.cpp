@@ -105,5 +105,36 @@ TEST_F(HttpFixture, ASecretAddressNeverAppearsInAFailure) {
     }
 }
 
+TEST_F(HttpFixture, AReplyLongerThanTheLimitIsRefusedWhileItArrives) {
+    const std::string body(200000, 'z');
+    server.add_route({.path = "/big", .body = body});
+    server.add_route({.path = "/endless", .body = body, .no_content_length = true});
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"/big", 0, true},  {"/big", 200000, true},     {"/big", 199999, false},
+        {"/big", 1, false}, {"/endless", 200000, true}, {"/endless", 100000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        HttpOptions options;
+        options.max_body_bytes = c.limit;
+        options.secret_address = true;
+        if (c.accepted) {
+            EXPECT_EQ(http_get(server.url(c.path), options).body, body);
+            continue;
+        }
+        try {
+            http_get(server.url(c.path), options);
+            ADD_FAILURE() << "accepted";
+        } catch (const HttpReplyTooLarge& failure) {
+            EXPECT_EQ(std::string(failure.what()).find("127.0.0.1"), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mg

@@ -9,6 +9,7 @@
 #include "core/update_check.hpp"
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
+#include "temp_folder.hpp"
 
 namespace mg {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 using testing::ConsoleCapture;
 using testing::HttpsTestServer;
 using testing::ScriptedInteraction;
+using testing::TempFolder;
+using testing::write_text;
 
 constexpr const char* tags_path = "/repos/larkspur42/MossgroveLauncher/tags";
 constexpr const char* release_path = "/larkspur42/MossgroveLauncher/releases/latest";
@@ -118,18 +121,49 @@ TEST_F(UpdateCheckTest, AnUntrustedServerCountsAsNoNetwork) {
     EXPECT_EQ(version, "v1.2");
 }
 
-TEST_F(UpdateCheckTest, MalformedListingIsAFailure) {
+TEST_F(UpdateCheckTest, ReplyThatIsNotATagListingSaysServerDownAndStartUpGoesOn) {
+    // A captive portal, a proxy or a moved service answers 200 with something else entirely.
     for (const char* body :
-         {"not json", "{}", "[]", R"([{"tag": "v1.3"}])", R"(["v1.3"])", R"([{"name": 13}])"}) {
+         {"<!DOCTYPE html><html><body>Sign in to the network</body></html>", "not json", "{}", "[]",
+          R"({"message": "Not Found"})", R"([{"tag": "v1.3"}])", R"(["v1.3"])", R"([{"name": 13}])",
+          R"([null, {"name": "v1.3"}])", ""}) {
         SCOPED_TRACE(body);
         ConsoleCapture lines;
         serve_tags(body);
         std::string version = "v1.2";
-        EXPECT_THROW(update_check(version, interaction, settings), LauncherError);
+        EXPECT_NO_THROW(update_check(version, interaction, settings));
         EXPECT_EQ(version, "v1.2");
-        EXPECT_EQ(lines.lines(), (std::vector<std::string>{"checking update..", "sever here"}));
+        EXPECT_EQ(lines.lines(), (std::vector<std::string>{"checking update..", "server down"}));
     }
     EXPECT_TRUE(interaction.questions.empty());
+}
+
+TEST_F(UpdateCheckTest, ListingLargerThanAnyTagListingIsCutOffAndSaysServerDown) {
+    // Valid listings both: the first tag is read only when the whole reply stays small.
+    const auto listing_of_size = [](std::size_t size) {
+        std::string body = R"([{"name": "v1.3"})";
+        const std::string more = R"(, {"name": "v0.0.0-padding-padding-padding"})";
+        while (body.size() + more.size() + 1 < size) {
+            body += more;
+        }
+        return body + "]";
+    };
+    TempFolder folder;
+    const auto huge = folder / "tags.json";
+    write_text(huge, listing_of_size(16 * 1024 * 1024));
+    server.add_route({.path = tags_path, .body_file = huge.string()});
+    std::string version = "v1.2";
+    update_check(version, interaction, settings);
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{"checking update..", "server down"}));
+    EXPECT_EQ(version, "v1.2");
+
+    // A long but plausible listing still counts.
+    ConsoleCapture lines;
+    interaction.answer({false});
+    serve_tags(listing_of_size(512 * 1024));
+    update_check(version, interaction, settings);
+    EXPECT_EQ(lines.lines(), (std::vector<std::string>{"checking update..", "sever here",
+                                                       "newest update is :v1.3", "not updated"}));
 }
 
 }  // namespace

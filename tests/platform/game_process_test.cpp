@@ -41,7 +41,7 @@ TEST(GameProcess, StartLeavesTheGameDetachedInTheLauncherFolder) {
     folder.point_game_here(environment);
     const auto game = folder.install_game(folder.versions() / "B");
 
-    start_game_process(game, folder.launcher(), "wine");
+    start_game_process(game, folder.launcher(), "wine", {});
 
     std::vector<pid_t> games;
     ASSERT_TRUE(eventually([&] {
@@ -73,7 +73,7 @@ TEST(GameProcess, FileThatCannotRunNativelyGoesToTheRunnerAsOneArgument) {
     const auto game = folder.versions() / "with blank" / "MOSSGROVE.exe";
     write_text(game, "MZ not for this system");
 
-    start_game_process(game, folder.launcher(), runner.string());
+    start_game_process(game, folder.launcher(), runner.string(), {});
 
     ASSERT_TRUE(eventually([&] { return fs::exists(record) && !read_text(record).empty(); }));
     EXPECT_EQ(read_text(record), "1|" + game.string() + "|" + folder.launcher().string() + "|");
@@ -101,7 +101,7 @@ TEST(GameProcess, StartFailuresReachTheCaller) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string() + " / " + c.runner);
-        EXPECT_THROW(start_game_process(c.file, folder.launcher(), c.runner), LauncherError);
+        EXPECT_THROW(start_game_process(c.file, folder.launcher(), c.runner, {}), LauncherError);
     }
     EXPECT_FALSE(fs::exists(folder.launcher() / "hacked"));
 }
@@ -150,8 +150,8 @@ TEST(GameProcess, KillEndsDetachedGames) {
     ScopedEnvironment environment;
     folder.point_game_here(environment, 1000);
     const auto game = folder.install_game(folder.versions() / "B");
-    start_game_process(game, folder.launcher(), "wine");
-    start_game_process(game, folder.launcher(), "wine");
+    start_game_process(game, folder.launcher(), "wine", {});
+    start_game_process(game, folder.launcher(), "wine", {});
     std::vector<pid_t> games;
     ASSERT_TRUE(eventually([&] {
         games = processes_in(folder.launcher());
@@ -181,6 +181,135 @@ TEST(GameProcess, EndedGameWaitingToBeReapedDoesNotCountAsRunning) {
     }
     EXPECT_FALSE(game_is_running());
     end_child(pid);
+}
+
+// A program standing in for Wine: writes its arguments, working folder and environment to
+// `record`, one entry a line.
+fs::path recording_runner(const GameLauncherFolder& folder, const fs::path& record) {
+    const auto runner = folder.root() / "runner";
+    write_text(runner, "#!/bin/sh\n{ printf '%s|' \"$#\" \"$1\" \"$(pwd)\"; echo; env; } > '" +
+                           record.string() + ".part'\nmv '" + record.string() + ".part' '" +
+                           record.string() + "'\n");
+    fs::permissions(runner, fs::perms::owner_all);
+    return runner;
+}
+
+// The environment a running process was started with, one "NAME=value" a line.
+std::string environment_of(pid_t pid) {
+    std::string text = read_text("/proc/" + std::to_string(pid) + "/environ");
+    std::replace(text.begin(), text.end(), '\0', '\n');
+    return text;
+}
+
+bool holds_line_starting(const std::string& text, const std::string& start) {
+    return text.starts_with(start) || text.find("\n" + start) != std::string::npos;
+}
+
+TEST(StartGame, WindowsProgramGoesThroughTheRunnerWhateverItsExecutableBit) {
+    // An archive packed on a Unix system keeps the executable bit of the game file.
+    struct Case {
+        std::string build;
+        std::string content;
+        fs::perms permissions;
+    };
+    const std::vector<Case> cases = {
+        {"packed on unix", std::string("MZ\x90\0\3\0\0\0", 8) + "not for this system",
+         fs::perms::owner_all},
+        {"packed on windows", std::string("MZ\x90\0\3\0\0\0", 8),
+         fs::perms::owner_read | fs::perms::owner_write},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build);
+        GameLauncherFolder folder;
+        const auto record = folder.root() / "record.txt";
+        LauncherSettings settings;
+        settings.wine = recording_runner(folder, record).string();
+        const auto game = folder.versions() / c.build / "MOSSGROVE.exe";
+        write_text(game, c.content);
+        fs::permissions(game, c.permissions);
+
+        start_game(folder.paths(), settings, c.build);
+
+        ASSERT_TRUE(eventually([&] { return fs::exists(record); }));
+        const std::string recorded = read_text(record);
+        EXPECT_EQ(recorded.substr(0, recorded.find('\n')),
+                  "1|" + game.string() + "|" + folder.launcher().string() + "|");
+    }
+}
+
+TEST(StartGame, NativeProgramOrScriptWithTheExecutableBitRunsDirectly) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    const auto record = folder.root() / "record.txt";
+    LauncherSettings settings;
+    settings.wine = recording_runner(folder, record).string();
+
+    folder.install_game(folder.versions() / "native");
+    start_game(folder.paths(), settings, "native");
+    std::vector<pid_t> games;
+    ASSERT_TRUE(eventually([&] {
+        games = processes_in(folder.launcher());
+        return !games.empty();
+    }));
+    for (const pid_t pid : games) {
+        ::kill(pid, SIGKILL);
+    }
+
+    const auto script = folder.versions() / "script" / "MOSSGROVE.exe";
+    write_text(script, "#!/bin/sh\ntouch ran-as-script\n");
+    fs::permissions(script, fs::perms::owner_all);
+    start_game(folder.paths(), settings, "script");
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder.launcher() / "ran-as-script"); }));
+
+    EXPECT_FALSE(fs::exists(record)) << "the runner was not asked";
+}
+
+TEST(StartGame, GameAndRunnerGetNoneOfTheLauncherSettings) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    const std::vector<std::string> launcher_settings = {
+        "MOSSGROVE_FEEDBACK_WEBHOOK_URL", "MOSSGROVE_UPDATE_TAGS_URL", "MOSSGROVE_RELEASE_PAGE_URL",
+        "MOSSGROVE_ARCHIVE_BASE_URL",     "MOSSGROVE_CA_BUNDLE",       "MOSSGROVE_WINE"};
+    for (const std::string& name : launcher_settings) {
+        environment.set(name, "https://127.0.0.1:1/api/webhooks/1/secret-token");
+    }
+    environment.set("WINEPREFIX", (folder.root() / "prefix").string());
+    environment.set("MOSSGROVE_GAME_SETTING_OF_ITS_OWN", "kept");
+    const auto record = folder.root() / "record.txt";
+    LauncherSettings settings;
+    settings.wine = recording_runner(folder, record).string();
+
+    folder.install_game(folder.versions() / "native");
+    start_game(folder.paths(), settings, "native");
+    std::vector<pid_t> games;
+    ASSERT_TRUE(eventually([&] {
+        games = processes_in(folder.launcher());
+        return !games.empty();
+    }));
+    const std::string game_environment = environment_of(games.front());
+    for (const pid_t pid : games) {
+        ::kill(pid, SIGKILL);
+    }
+
+    write_text(folder.versions() / "windows" / "MOSSGROVE.exe", "MZ");
+    start_game(folder.paths(), settings, "windows");
+    ASSERT_TRUE(eventually([&] { return fs::exists(record); }));
+    const std::string runner_environment = read_text(record);
+
+    for (const auto& [who, seen] :
+         {std::pair{"game", game_environment}, std::pair{"runner", runner_environment}}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(seen.find("secret-token"), std::string::npos) << seen;
+        for (const std::string& name : launcher_settings) {
+            EXPECT_FALSE(holds_line_starting(seen, name + "=")) << name;
+        }
+        EXPECT_TRUE(holds_line_starting(seen, "WINEPREFIX=" + (folder.root() / "prefix").string()));
+        EXPECT_TRUE(holds_line_starting(seen, "SystemDrive="));
+        EXPECT_TRUE(holds_line_starting(seen, "MOSSGROVE_GAME_SETTING_OF_ITS_OWN=kept"));
+        EXPECT_TRUE(holds_line_starting(seen, "PATH="));
+    }
 }
 
 TEST(StartGame, RefusesBadBuildNamesAndMissingExecutables) {

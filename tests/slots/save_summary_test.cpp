@@ -134,5 +134,53 @@ TEST(SaveSummary, RoomTableThatIsNotAnObjectFailsAtTheLocation) {
     EXPECT_EQ(labels.name.text, "Save Empty");
 }
 
+TEST(RoomTable, RefusesNestingNoRoomTableNeeds) {
+    // 100 KB of brackets: a value nested 50,000 levels deep.
+    const std::string deep_value = std::string(50000, '[') + std::string(50000, ']');
+    struct Case {
+        std::string json;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {R"({"12": "Mossy Gate"})", true},
+        {R"({"12": {"a": [[["x"]]]}})", true},
+        {"{\"12\": " + deep_value + "}", false},
+        {deep_value, false},
+        {"{\"12\": " + std::string(50000, '{') + "}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 40));
+        TempFolder folder;
+        write_text(folder / "rooms.json", c.json);
+        if (c.accepted) {
+            EXPECT_NO_THROW(load_room_table(folder / "rooms.json"));
+        } else {
+            EXPECT_THROW(load_room_table(folder / "rooms.json"), LauncherError);
+        }
+    }
+}
+
+TEST(SaveSummary, PlaceThatIsNotTextShowsAsAShortText) {
+    const std::string nested = std::string(60, '[') + "\"x\"" + std::string(60, ']');
+    const RoomTable odd_rooms = nlohmann::json::parse(R"({"1": 12, "2": true, "3": null, "4": )" +
+                                                      nested + R"(, "5": {"a": {"b": "c"}}})");
+    struct Case {
+        std::string room;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"1", "12"}, {"2", "true"}, {"3", "null"}, {"4", "[...]"}, {"5", "{...}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        LauncherFolder folder;
+        write_text(folder.saves() / "A" / "mossgrove.ini",
+                   "[General]\nName=M\nLove=1\nRoom=\"" + c.room + ".000000\"\n");
+        SaveSummary labels = painted();
+        summary_step(folder.paths(), odd_rooms, "A", labels);
+        EXPECT_EQ(labels.location.text, c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace mg::testing

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -80,17 +81,34 @@ TEST_F(UpdateCheckWindowTest, NewerTagAsksInTheQuestionBoxOpensTheReleasePageAnd
     EXPECT_EQ(boxes.unexpected(), 0);
 }
 
-TEST_F(UpdateCheckWindowTest, MalformedListingShowsTheErrorReportAndTheLauncherEnds) {
-    server.add_route({.path = tags_path, .body = R"({"message": "Not Found"})"});
-    MessageBoxAnswerer boxes({QMessageBox::No}, QMessageBox::No);
+TEST_F(UpdateCheckWindowTest, ReplyThatIsNotATagListingOnlyPrintsALineAndTheWindowOpens) {
+    // A captive portal answers 200 with its sign-in page.
+    server.add_route({.path = tags_path,
+                      .body = "<html><body>Sign in to the network</body></html>",
+                      .content_type = "text/html"});
+    MessageBoxAnswerer boxes({}, QMessageBox::No);
     ConsoleCapture console;
 
-    EXPECT_FALSE(start_launcher());
-    ASSERT_EQ(boxes.seen().size(), 1u);
-    EXPECT_EQ(boxes.seen()[0].title, "An error has ocurred");
+    ASSERT_TRUE(start_launcher());
+    EXPECT_TRUE(boxes.seen().empty()) << "no error report, no question";
+    const auto lines = console.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "server down"), lines.end());
+
+    QString shown;
+    QTimer::singleShot(300, [&shown] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "win_menu" && window->isVisible()) {
+                if (auto* label = window->findChild<QLabel*>("label_version")) {
+                    shown = label->text();
+                }
+                window->close();
+            }
+        }
+    });
+    QTimer::singleShot(10000, [] { QApplication::exit(2); });  // a safety net, not expected
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(shown, "v1.2");
     EXPECT_TRUE(browser.opened.empty());
-    EXPECT_FALSE(launcher().ui_root) << "every window is gone";
-    EXPECT_EQ(console.lines().back(), "sever here");
 }
 
 }  // namespace
