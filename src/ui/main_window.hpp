@@ -30,9 +30,9 @@ struct MainWindow {
     SaveSummary summary;
     // As the last tick found it: the Run button kills the game while it runs.
     bool game_running = false;
-    // The one-line description of the failure the cycle last reported; empty after a tick that
-    // went through. A tick failing the same way again is not reported again.
-    std::string last_reported_failure;
+    // The one-line description of the failure the last tick ended with; empty when it went
+    // through. The cycle does not show a failure again while it lasts.
+    std::string last_tick_failure;
 };
 
 MainWindow& main_window();
@@ -46,8 +46,8 @@ void start_win_menu();
 void main_update();
 
 // The tick the cycle's timer runs. A failing tick does not stop the cycle: its failure goes to
-// the error report, unless it is the very failure the cycle reported last and no tick has gone
-// through since, and once the report is answered the next tick is armed, which tries again.
+// the error report unless the tick before failed the same way (it was shown then), and once the
+// report is answered the next tick is armed, which tries again.
 void periodic_tick();
 
 // The texts the two boxes show, chosen or typed.

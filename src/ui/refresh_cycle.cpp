@@ -133,24 +133,28 @@ void main_update() {
         return;  // the window is gone (the launcher is ending) or was never fully built
     }
     LauncherState& state = launcher();
-    set_drop_down_values(*w.combobox_winmenu_versionslist, list_versions(state.paths));
-    show_run_state(w, game_is_running());
-    summary_panel_step(w);
-    watch_panel_step(state);
-    set_drop_down_values(*w.combobox_winmenu_saveslist, list_slots(state.paths));
-    // Whatever failed before works again: a new failure of the same kind is news.
-    w.last_reported_failure.clear();
+    try {
+        set_drop_down_values(*w.combobox_winmenu_versionslist, list_versions(state.paths));
+        show_run_state(w, game_is_running());
+        summary_panel_step(w);
+        watch_panel_step(state);
+        set_drop_down_values(*w.combobox_winmenu_saveslist, list_slots(state.paths));
+    } catch (const std::exception& failure) {
+        // Whoever called shows it: the cycle's timer, or the command that refreshed at once.
+        w.last_tick_failure = short_failure_message(failure);
+        throw;
+    }
+    w.last_tick_failure.clear();
     arm_next_tick(w);
 }
 
 void periodic_tick() {
+    const std::string failed_before = main_window().last_tick_failure;
     try {
         main_update();
     } catch (const std::exception& failure) {
-        MainWindow& w = main_window();
-        const std::string description = short_failure_message(failure);
-        if (description != w.last_reported_failure) {
-            w.last_reported_failure = description;
+        // A failure that lasts is shown once, not on every tick.
+        if (short_failure_message(failure) != failed_before) {
             // The report waits for the player's answer; the next tick is armed only afterwards,
             // so no tick runs inside it.
             report_failure(failure);

@@ -154,6 +154,16 @@ TEST_F(RefreshCycleTest, FailingTickIsReportedOnceWhileTheCycleGoesOnRetrying) {
     run_events_for(1600ms);
     EXPECT_EQ(boxes.boxes().size(), 2u);
     EXPECT_TRUE(find<QTimer>("timer_winmenu_tick")->isActive());
+
+    // A failure an immediate refresh met was shown by its command; the cycle does not repeat it.
+    write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\nRoom=3.000000\n");
+    ASSERT_TRUE(wait_until([&] { return main_window().last_tick_failure.empty(); }));
+    write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\n");
+    guarded(main_update)();
+    EXPECT_EQ(boxes.boxes().size(), 3u);
+    run_events_for(1600ms);
+    EXPECT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_TRUE(find<QTimer>("timer_winmenu_tick")->isActive());
 }
 
 TEST_F(RefreshCycleTest, NewSaveOpensThePopUpThatClosesTwoAndAHalfSecondsAfterTheSync) {
