@@ -130,7 +130,7 @@ void write_order(const std::filesystem::path& folder, const std::vector<std::str
 // Removes all but the newest backups by the order they were made; the last in `order` is the
 // one just made and always stays. A backup that cannot be removed only costs room, so it is
 // reported and the load goes on.
-void prune_backups(const std::filesystem::path& folder, std::vector<std::string> order) {
+void prune_backups(const std::filesystem::path& folder, const std::vector<std::string>& order) {
     std::vector<std::string> kept;
     const std::size_t surplus =
         order.size() > live_backups_kept ? order.size() - live_backups_kept : 0;
