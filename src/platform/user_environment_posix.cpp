@@ -29,7 +29,8 @@ std::string login_name() {
 }
 
 std::string system_drive() {
-    if (auto drive = environment_variable("SystemDrive")) {
+    // Set but empty would put the live save folder at the root of the file system.
+    if (auto drive = environment_variable("SystemDrive"); drive && !drive->empty()) {
         return *drive;
     }
     std::string prefix;

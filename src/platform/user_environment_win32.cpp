@@ -3,6 +3,8 @@
 #include <lmcons.h>
 #include <windows.h>
 
+#include "core/error.hpp"
+
 namespace mg {
 namespace {
 
@@ -47,7 +49,13 @@ std::string login_name() {
 }
 
 std::string system_drive() {
-    return environment_variable("SystemDrive").value_or("");
+    // Without it the live save folder would be "\Users\..." on whatever drive is current.
+    auto drive = environment_variable("SystemDrive");
+    if (!drive || drive->empty()) {
+        throw LauncherError("EnvironmentError",
+                            "SystemDrive is not set: the game's save folder cannot be found");
+    }
+    return *drive;
 }
 
 std::filesystem::path live_save_folder(const std::string& drive, const std::string& username) {

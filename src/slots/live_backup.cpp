@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace mg {
 namespace {
 
 constexpr const char* unattached = "unattached";
-// "20261215T101500Z": what every backup's name starts with, and what orders them.
+// "20261215T101500Z": what every backup's name starts with.
 constexpr std::size_t stamp_length = 16;
 // Keeps "<stamp>-<name>-<n>" well inside the file systems' limit on one name.
 constexpr std::size_t longest_slot_part = 200;
@@ -84,28 +85,67 @@ bool holds_anything(const std::filesystem::path& folder) {
     return !error && it != std::filesystem::directory_iterator();
 }
 
-// Removes all but the newest backups, never the one just made. A backup that cannot be removed
-// only costs room, so it is reported and the load goes on.
-void prune_backups(const std::filesystem::path& folder, const std::string& newest) {
-    std::vector<std::string> older;
+// "backups"/"order.txt": the backups' names, one a line, oldest first. The names' time stamps
+// cannot order them: the clock may have been set back between two loads.
+constexpr const char* order_file_name = "order.txt";
+
+// The backups standing in `folder`, oldest first. Those the record names come in its order;
+// any it does not know (made before it existed) are older than all of them and go first,
+// ordered by name. Only listed folders count, so the record never names what gets removed.
+std::vector<std::string> backups_in_order(const std::filesystem::path& folder) {
+    std::vector<std::string> unrecorded;
     for (const std::string& name : list_folder_names(folder)) {
-        if (name != newest && is_backup_name(name)) {
-            older.push_back(name);
+        if (is_backup_name(name)) {
+            unrecorded.push_back(name);
         }
     }
-    if (older.size() < live_backups_kept) {
-        return;
-    }
-    // The name's time stamp orders them; the name itself breaks ties within one second.
-    std::sort(older.begin(), older.end());
-    const std::size_t surplus = older.size() - (live_backups_kept - 1);
-    for (std::size_t i = 0; i < surplus; ++i) {
-        try {
-            remove_tree(folder / older[i]);
-        } catch (const LauncherError& failure) {
-            console_error(std::string("cannot remove an old backup: ") + failure.what());
+    std::vector<std::string> recorded;
+    const auto record = folder / order_file_name;
+    if (is_file(record)) {
+        std::istringstream lines(read_file(record));
+        for (std::string name; std::getline(lines, name);) {
+            if (!name.empty() && name.back() == '\r') {
+                name.pop_back();
+            }
+            const auto found = std::find(unrecorded.begin(), unrecorded.end(), name);
+            if (found != unrecorded.end()) {
+                recorded.push_back(name);
+                unrecorded.erase(found);
+            }
         }
     }
+    std::sort(unrecorded.begin(), unrecorded.end());
+    unrecorded.insert(unrecorded.end(), recorded.begin(), recorded.end());
+    return unrecorded;
+}
+
+void write_order(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += name + "\n";
+    }
+    write_file_atomically(folder / order_file_name, text);
+}
+
+// Removes all but the newest backups by the order they were made; the last in `order` is the
+// one just made and always stays. A backup that cannot be removed only costs room, so it is
+// reported and the load goes on.
+void prune_backups(const std::filesystem::path& folder, const std::vector<std::string>& order) {
+    std::vector<std::string> kept;
+    const std::size_t surplus =
+        order.size() > live_backups_kept ? order.size() - live_backups_kept : 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i < surplus) {
+            try {
+                remove_tree(folder / order[i]);
+                continue;
+            } catch (const LauncherError& failure) {
+                console_error(std::string("cannot remove an old backup: ") + failure.what());
+            }
+        }
+        kept.push_back(order[i]);
+    }
+    write_order(folder, kept);
 }
 
 }  // namespace
@@ -122,10 +162,14 @@ std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths
     for (int n = 2; entry_exists(folder / name); ++n) {
         name = base + "-" + std::to_string(n);
     }
+    // Recorded before it is filled, so even a backup whose copy fails keeps its place.
+    std::vector<std::string> order = backups_in_order(folder);
+    order.push_back(name);
+    write_order(folder, order);
     const auto backup = folder / name;
     copy_tree(paths.save_appdata_local, backup, false);
     console_line("backup of LOCAL MOSSGROVE in " + backup.string());
-    prune_backups(folder, name);
+    prune_backups(folder, order);
     return backup;
 }
 

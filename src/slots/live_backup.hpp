@@ -14,8 +14,10 @@ inline constexpr std::size_t live_backups_kept = 20;
 // Before a load wipes the live save folder, its contents are copied whole into
 // `backups`/<UTC time>-<slot its marker names, or "unattached">, so a play-through that was
 // never synced into a slot is not lost. Does nothing when the live save folder is missing or
-// empty. Prints the folder it made and keeps only the newest `live_backups_kept` backups.
-// Throws LauncherError when the copy fails; nothing has been wiped by then.
+// empty. Prints the folder it made and keeps only the `live_backups_kept` backups made last,
+// the one just made always among them: `backups`/"order.txt" records the order they were made
+// in, since the clock (and so the names) may go backwards between two loads.
+// Throws LauncherError when the record or the copy fails; nothing has been wiped by then.
 std::optional<std::filesystem::path> keep_live_backup(
     const LauncherPaths& paths,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

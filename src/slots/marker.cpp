@@ -3,6 +3,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/ini.hpp"
+#include "core/names.hpp"
 #include "platform/text_encoding.hpp"
 
 namespace mg {
@@ -11,11 +12,38 @@ namespace {
 constexpr const char* marker_section = "Info";
 constexpr const char* marker_key = "name";
 
+IniDocument parse_marker(const std::string& bytes) {
+    return IniDocument::parse(from_system_code_page(bytes));
+}
+
 IniDocument read_marker(const std::filesystem::path& folder) {
-    return IniDocument::parse(from_system_code_page(read_file(folder / marker_file_name)));
+    return parse_marker(read_file(folder / marker_file_name));
+}
+
+std::string encoded(const IniDocument& marker, MarkerEncoding encoding) {
+    const std::string text = marker.write(platform_line_end());
+    return encoding == MarkerEncoding::system_code_page ? to_system_code_page(text) : text;
 }
 
 }  // namespace
+
+bool marker_reads_back(const std::string& name, MarkerEncoding encoding) {
+    IniDocument marker;
+    marker.set(marker_section, marker_key, name);
+    try {
+        return parse_marker(encoded(marker, encoding)).value(marker_section, marker_key) == name;
+    } catch (const LauncherError&) {
+        return false;  // a marker that does not even parse
+    }
+}
+
+void require_slot_name(const std::string& name, MarkerEncoding encoding) {
+    require_plain_folder_name(name, "save");
+    if (!marker_reads_back(name, encoding)) {
+        throw LauncherError("ValueError",
+                            "save name does not read back from its marker: " + quoted_name(name));
+    }
+}
 
 std::string read_marker_name(const std::filesystem::path& folder) {
     return read_marker(folder).required_value(marker_section, marker_key);
@@ -32,7 +60,7 @@ void write_new_marker(const std::filesystem::path& folder, const std::string& na
     IniDocument marker;
     marker.set(marker_section, marker_key, name);
     write_file_atomically(folder / marker_file_name,
-                          to_system_code_page(marker.write(platform_line_end())));
+                          encoded(marker, MarkerEncoding::system_code_page));
 }
 
 void rewrite_marker_name(const std::filesystem::path& folder, const std::string& name) {
@@ -42,7 +70,7 @@ void rewrite_marker_name(const std::filesystem::path& folder, const std::string&
         throw LauncherError("NoSectionError", "No section: '" + std::string(marker_section) + "'");
     }
     marker.set(marker_section, marker_key, name);
-    write_file_atomically(folder / marker_file_name, marker.write(platform_line_end()));
+    write_file_atomically(folder / marker_file_name, encoded(marker, MarkerEncoding::utf8));
 }
 
 }  // namespace mg

@@ -1,5 +1,6 @@
 #include "slots/slot_store.hpp"
 
+#include <exception>
 #include <system_error>
 
 #include "core/console.hpp"
@@ -14,22 +15,49 @@ std::vector<std::string> list_slots(const LauncherPaths& paths) {
     return list_folder_names(paths.Launcher_save_dir);
 }
 
+namespace {
+
+// The live save folder's marker comes along with an import and names another slot: the new
+// slot must name itself whatever else failed, or playing it would sync into that other slot.
+void import_live_folder(const LauncherPaths& paths, const std::filesystem::path& slot,
+                        const std::string& name) {
+    std::exception_ptr copy_failure;
+    try {
+        copy_tree(paths.save_appdata_local, slot, false);
+    } catch (const CopyTreeError&) {
+        // Raised only once the new slot folder stands, with every entry that could be copied.
+        copy_failure = std::current_exception();
+    }
+    try {
+        write_new_marker(slot, name);
+    } catch (...) {
+        // A slot that cannot name itself is not kept.
+        std::error_code ignored;
+        std::filesystem::remove_all(slot, ignored);
+        throw;
+    }
+    if (copy_failure) {
+        std::rethrow_exception(copy_failure);
+    }
+}
+
+}  // namespace
+
 void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live) {
-    require_plain_folder_name(name, "save");
+    require_slot_name(name, MarkerEncoding::system_code_page);
     const auto slot = paths.Launcher_save_dir / name;
     if (import_live) {
-        copy_tree(paths.save_appdata_local, slot, false);
+        import_live_folder(paths, slot, name);
     } else {
         create_new_folder(slot);
+        write_new_marker(slot, name);
     }
-    // Overwrites the live folder's own marker when one came along with the import.
-    write_new_marker(slot, name);
 }
 
 void rename_save(const LauncherPaths& paths, const std::string& old_name,
                  const std::string& new_name) {
     require_plain_folder_name(old_name, "save");
-    require_plain_folder_name(new_name, "save");
+    require_slot_name(new_name, MarkerEncoding::utf8);
     const auto from = paths.Launcher_save_dir / old_name;
     const auto to = paths.Launcher_save_dir / new_name;
     console_line("renaming..");

@@ -12,9 +12,14 @@ namespace mg {
 std::vector<std::string> list_slots(const LauncherPaths& paths);
 
 // The disk work of the New save dialog: an empty slot, or a copy of the live save folder when
-// `import_live` is set, with a marker naming it. Refuses a bad name or an existing slot.
+// `import_live` is set, with a marker naming it. Refuses, before the disk is touched, a name that
+// is not a plain folder name or whose marker would not read back as itself, and an existing
+// slot. An import that could not copy every entry still leaves the new slot with its own marker
+// (never the live save folder's) and then raises the copy's CopyTreeError; a slot whose marker
+// cannot be written is removed again.
 void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live);
 
+// Renames a slot folder and sets its marker's name; the new name is checked like a new slot's.
 void rename_save(const LauncherPaths& paths, const std::string& old_name,
                  const std::string& new_name);
 

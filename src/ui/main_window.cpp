@@ -224,7 +224,7 @@ void start_win_menu() {
     w.next_tick->setObjectName("timer_winmenu_tick");
     w.next_tick->setSingleShot(true);
     QObject::connect(w.next_tick, &QTimer::timeout, window,
-                     [tick = guarded([] { main_update(); })] { tick(); });
+                     [tick = guarded([] { periodic_tick(); })] { tick(); });
     w.next_tick->start(0);
 }
 

@@ -30,6 +30,9 @@ struct MainWindow {
     SaveSummary summary;
     // As the last tick found it: the Run button kills the game while it runs.
     bool game_running = false;
+    // The one-line description of the failure the last tick ended with; empty when it went
+    // through. The cycle does not show a failure again while it lasts.
+    std::string last_tick_failure;
 };
 
 MainWindow& main_window();
@@ -37,9 +40,15 @@ MainWindow& main_window();
 // Builds the main window (destroying the splash first) and starts its refresh cycle.
 void start_win_menu();
 
-// One refresh tick. Called by the cycle's timer and directly as an immediate refresh; a direct
-// call arms the next tick only when none is armed, so there is never a second cycle.
+// One refresh tick. Called by the cycle's timer (through periodic_tick) and directly as an
+// immediate refresh; a direct call arms the next tick only when none is armed, so there is never
+// a second cycle. A failing step throws and skips the steps after it.
 void main_update();
+
+// The tick the cycle's timer runs. A failing tick does not stop the cycle: its failure goes to
+// the error report unless the tick before failed the same way (it was shown then), and once the
+// report is answered the next tick is armed, which tries again.
+void periodic_tick();
 
 // The texts the two boxes show, chosen or typed.
 std::string versions_box_text();

@@ -1,12 +1,16 @@
 #include "ui/main_window.hpp"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
+#include <exception>
 
 #include "builds/version_store.hpp"
+#include "core/error_report.hpp"
 #include "platform/game_process.hpp"
 #include "slots/live_save.hpp"
 #include "slots/slot_store.hpp"
+#include "ui/error_guard.hpp"
 #include "ui/launcher_state.hpp"
 #include "ui/qt_interaction.hpp"
 #include "ui/saving_popup.hpp"
@@ -85,14 +89,32 @@ void summary_panel_step(MainWindow& w) {
 }
 
 void watch_panel_step(LauncherState& state) {
-    QWidget* popup = nullptr;
-    const bool synced =
-        watch_step(state.paths, state.last_time_save, [&popup] { popup = open_saving_popup(); });
+    QPointer<QWidget> popup;
+    const SaveStamp seen_before = state.last_time_save;
+    bool synced = false;
+    try {
+        synced = watch_step(state.paths, state.last_time_save,
+                            [&popup] { popup = open_saving_popup(); });
+    } catch (...) {
+        // The save has not reached its slot: the next tick tries again (a file the game held
+        // open for a moment is free by then), and no pop-up stays claiming to save.
+        state.last_time_save = seen_before;
+        if (popup) {
+            popup->close();
+        }
+        throw;
+    }
     if (synced) {
         interaction().play_sound("save.wav");
         if (popup != nullptr) {
             close_saving_popup_later(popup);
         }
+    }
+}
+
+void arm_next_tick(const MainWindow& w) {
+    if (w.next_tick && !w.next_tick->isActive()) {
+        w.next_tick->start(tick_interval_ms);
     }
 }
 
@@ -111,14 +133,33 @@ void main_update() {
         return;  // the window is gone (the launcher is ending) or was never fully built
     }
     LauncherState& state = launcher();
-    set_drop_down_values(*w.combobox_winmenu_versionslist, list_versions(state.paths));
-    show_run_state(w, game_is_running());
-    summary_panel_step(w);
-    watch_panel_step(state);
-    set_drop_down_values(*w.combobox_winmenu_saveslist, list_slots(state.paths));
-    // A failing step above leaves the cycle stopped until an immediate refresh succeeds.
-    if (w.next_tick && !w.next_tick->isActive()) {
-        w.next_tick->start(tick_interval_ms);
+    try {
+        set_drop_down_values(*w.combobox_winmenu_versionslist, list_versions(state.paths));
+        show_run_state(w, game_is_running());
+        summary_panel_step(w);
+        watch_panel_step(state);
+        set_drop_down_values(*w.combobox_winmenu_saveslist, list_slots(state.paths));
+    } catch (const std::exception& failure) {
+        // Whoever called shows it: the cycle's timer, or the command that refreshed at once.
+        w.last_tick_failure = short_failure_message(failure);
+        throw;
+    }
+    w.last_tick_failure.clear();
+    arm_next_tick(w);
+}
+
+void periodic_tick() {
+    const std::string failed_before = main_window().last_tick_failure;
+    try {
+        main_update();
+    } catch (const std::exception& failure) {
+        // A failure that lasts is shown once, not on every tick.
+        if (short_failure_message(failure) != failed_before) {
+            // The report waits for the player's answer; the next tick is armed only afterwards,
+            // so no tick runs inside it.
+            report_failure(failure);
+        }
+        arm_next_tick(main_window());
     }
 }
 

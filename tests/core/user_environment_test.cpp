@@ -37,7 +37,7 @@ class ScopedVariable {
     std::optional<std::string> old_;
 };
 
-TEST(SystemDrive, PrefersSystemDriveThenTheWinePrefixThenHome) {
+TEST(SystemDrive, PrefersANonEmptySystemDriveThenTheWinePrefixThenHome) {
     {
         ScopedVariable drive("SystemDrive", "/games/c");
         ScopedVariable prefix("WINEPREFIX", "/wine/prefix");
@@ -53,6 +53,12 @@ TEST(SystemDrive, PrefersSystemDriveThenTheWinePrefixThenHome) {
         ScopedVariable prefix("WINEPREFIX", nullptr);
         ScopedVariable home("HOME", "/home/moss");
         EXPECT_EQ(system_drive(), "/home/moss/.wine/drive_c");
+    }
+    {
+        // Set but empty counts as unset, not as the root of the file system.
+        ScopedVariable drive("SystemDrive", "");
+        ScopedVariable prefix("WINEPREFIX", "/wine/prefix");
+        EXPECT_EQ(system_drive(), "/wine/prefix/drive_c");
     }
 }
 

@@ -22,11 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
+// The folders in `backups`: the backups and whatever else the player keeps there.
 std::vector<std::string> backups_of(const LauncherPaths& paths) {
     std::vector<std::string> names;
     if (fs::exists(paths.var_launcher_path / "backups")) {
         for (const auto& entry : fs::directory_iterator(paths.var_launcher_path / "backups")) {
-            names.push_back(entry.path().filename().string());
+            if (entry.is_directory()) {
+                names.push_back(entry.path().filename().string());
+            }
         }
     }
     std::sort(names.begin(), names.end());
@@ -311,6 +314,48 @@ TEST(LiveBackup, TwoInOneSecondBothStayAndTheTwentyFirstRemovesTheOldest) {
     EXPECT_FALSE(fs::exists(made[0]));
     EXPECT_TRUE(fs::exists(made[1]));
     EXPECT_TRUE(fs::exists(folder.root() / "launcher" / "backups" / "my notes" / "x"));
+}
+
+TEST(LiveBackup, KeepsTheNewestByTheOrderTheyWereMadeWhenTheClockGoesBack) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save");
+    const auto backups = folder.root() / "launcher" / "backups";
+    // Two made before the order was recorded: older than every recorded one, whatever their name.
+    write_text(backups / "20300101T000000Z-A" / "file0", "before the record");
+    write_text(backups / "20300101T000001Z-A" / "file0", "before the record");
+    const auto start = at(2026, 6, 1, 12, 0, 0);
+
+    std::vector<fs::path> made;
+    for (int i = 0; i < 18; ++i) {
+        made.push_back(*keep_live_backup(folder.paths(), start + seconds(i)));
+    }
+    EXPECT_EQ(backups_of(folder.paths()).size(), 20u);
+    // The clock is set back a year: the backup made now has the smallest name of all.
+    const auto set_back = start - std::chrono::hours(24 * 365);
+    const auto after_set_back = *keep_live_backup(folder.paths(), set_back);
+    EXPECT_FALSE(fs::exists(backups / "20300101T000000Z-A"));
+    EXPECT_TRUE(fs::exists(backups / "20300101T000001Z-A"));
+
+    // The next loads remove the oldest made, never the ones made since the clock went back.
+    const auto next = *keep_live_backup(folder.paths(), set_back + seconds(1));
+    EXPECT_FALSE(fs::exists(backups / "20300101T000001Z-A"));
+    const auto third = *keep_live_backup(folder.paths(), set_back + seconds(2));
+    EXPECT_TRUE(fs::exists(after_set_back));
+    EXPECT_TRUE(fs::exists(next));
+    EXPECT_TRUE(fs::exists(third));
+    EXPECT_FALSE(fs::exists(made[0]));
+    EXPECT_TRUE(fs::exists(made[1]));
+    EXPECT_EQ(backups_of(folder.paths()).size(), 20u);
+
+    // A record naming what is not a backup standing there removes nothing else.
+    fs::create_directories(folder.saves() / "A");
+    write_text(backups / "order.txt",
+               "../../saves/A\n20990101T000000Z-gone\n" + read_text(backups / "order.txt"));
+    keep_live_backup(folder.paths(), set_back + seconds(3));
+    EXPECT_TRUE(fs::exists(folder.saves() / "A"));
+    EXPECT_FALSE(fs::exists(made[1]));
+    EXPECT_TRUE(fs::exists(made[2]));
+    EXPECT_EQ(backups_of(folder.paths()).size(), 20u);
 }
 
 }  // namespace

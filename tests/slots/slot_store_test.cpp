@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/copy_tree.hpp"
 #include "core/error.hpp"
 #include "slots/marker.hpp"
 #include "support/console_capture.hpp"
@@ -28,7 +29,9 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 }
 
 const std::vector<std::string> bad_names = {
-    "", ".", "..", "../A", "A/B", "A\\B", "C:", "A ", "A.", std::string("A\0B", 3), "/abs"};
+    "", ".", "..", "../A", "A/B", "A\\B", "C:", "A ", "A.", std::string("A\0B", 3), "/abs",
+    // Each would read back from its marker as another name ("A", "C") or not parse at all.
+    " A", "\tA", "C\n#x", "J\n\nK", "A\rB"};
 
 TEST(SlotStore, NewEmptySlotHoldsOnlyItsMarker) {
     LauncherFolder folder;
@@ -57,6 +60,33 @@ TEST(SlotStore, ImportedSlotCopiesTheLiveFolderWithItsTimesAndNamesItself) {
     EXPECT_EQ(read_marker_name(slot), "B");
     // The live folder stays attached to the slot it came from.
     EXPECT_EQ(live_marker_name(folder.paths()), "Other");
+}
+
+TEST(SlotStore, ImportThatCannotCopyEveryEntryStillNamesTheNewSlot) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save zero");
+    write_text(folder.live() / "Mossgrove_Launcher.ini", "[Info]\nname = Other\n\n");
+    fs::create_symlink(folder.root() / "nowhere", folder.live() / "dangling");
+
+    EXPECT_THROW(create_slot(folder.paths(), "B", true), CopyTreeError);
+
+    // Played, a slot still naming "Other" would sync into that slot.
+    const auto slot = folder.saves() / "B";
+    EXPECT_EQ(read_text(slot / "file0"), "save zero");
+    EXPECT_EQ(read_marker_name(slot), "B");
+    EXPECT_EQ(live_marker_name(folder.paths()), "Other");
+}
+
+TEST(SlotStore, ImportedSlotThatCannotHoldItsMarkerIsNotKept) {
+    LauncherFolder folder;
+    write_text(folder.live() / "file0", "save zero");
+    // A folder where the marker belongs: the copy takes it along and no marker can replace it.
+    write_text(folder.live() / "Mossgrove_Launcher.ini" / "inside", "x");
+
+    EXPECT_THROW(create_slot(folder.paths(), "B", true), LauncherError);
+
+    EXPECT_FALSE(fs::exists(folder.saves() / "B"));
+    EXPECT_EQ(read_text(folder.live() / "file0"), "save zero");
 }
 
 TEST(SlotStore, CreateRefusesAnExistingSlotAndAMissingLiveFolder) {
@@ -190,6 +220,33 @@ TEST(SlotStore, ListShowsFoldersOnly) {
 
     fs::remove_all(folder.saves());
     EXPECT_THROW(list_slots(folder.paths()), LauncherError);
+}
+
+TEST(Marker, ReadsBackExactlyTheNameItWasWrittenFor) {
+    const struct {
+        std::string name;
+        bool reads_back;
+    } cases[] = {
+        {"A", true},        {"100%", true},   {"50%%off", true}, {"\xC3\x89lo\xC3\xAFse", true},
+        {"a = b; c", true}, {"[Info]", true}, {"#x", true},      {";x", true},
+        {" a", false},      // read back as "a"
+        {"a\t", false},     // read back as "a"
+        {"c\n#x", false},   // the second line reads as a comment: "c"
+        {"j\n\nk", false},  // never parses
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(marker_reads_back(row.name, MarkerEncoding::system_code_page), row.reads_back);
+        EXPECT_EQ(marker_reads_back(row.name, MarkerEncoding::utf8), row.reads_back);
+        if (row.reads_back) {
+            LauncherFolder folder;
+            ConsoleCapture console;
+            create_slot(folder.paths(), row.name, false);
+            EXPECT_EQ(read_marker_name(folder.saves() / row.name), row.name);
+            rename_save(folder.paths(), row.name, row.name + "2");
+            EXPECT_EQ(read_marker_name(folder.saves() / (row.name + "2")), row.name + "2");
+        }
+    }
 }
 
 TEST(Marker, LiveMarkerNamesTheLoadedSlotOrNothing) {

@@ -72,8 +72,8 @@ TEST_F(RefreshCycleTest, DropDownListsFollowTheFoldersWithinOneTickAndKeepTheSho
 }
 
 TEST_F(RefreshCycleTest, SummaryLabelsShowTheSlotTheSavesBoxNames) {
-    write_game_settings("A", "Name=\"Frisk\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n");
-    write_game_settings("B", "Name=Chara\nLove=20.000000\nRoom=1234567\n");
+    write_game_settings("A", "Name=\"Fernwhistle\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n");
+    write_game_settings("B", "Name=Bramblejack\nLove=20.000000\nRoom=1234567\n");
     std::filesystem::create_directories(folder.saves() / "Empty");
     start();
     auto label = [&](const char* name) { return find<QLabel>(name); };
@@ -90,8 +90,8 @@ TEST_F(RefreshCycleTest, SummaryLabelsShowTheSlotTheSavesBoxNames) {
         const char* name_colour;
         const char* level;
     } cases[] = {
-        {"A", "Sunken Library", "Pacifist", "green", "Name:Frisk", "white", "Lv:1.00"},
-        {"B", "Location not found", "Genocide or neutral", "orange", "Name:Chara", "white",
+        {"A", "Sunken Library", "Pacifist", "green", "Name:Fernwhistle", "white", "Lv:1.00"},
+        {"B", "Location not found", "Genocide or neutral", "orange", "Name:Bramblejack", "white",
          "Lv:20.0"},
         // An empty slot leaves the route's colour as it was.
         {"Empty", "", "", "orange", "Save Empty", "red", ""},
@@ -115,9 +115,9 @@ TEST_F(RefreshCycleTest, SummaryLabelsShowTheSlotTheSavesBoxNames) {
     EXPECT_EQ(boxes.boxes().size(), 0u);
 }
 
-TEST_F(RefreshCycleTest, FailingTickStopsTheCycleUntilAnImmediateRefreshRestartsExactlyOne) {
+TEST_F(RefreshCycleTest, FailingTickIsReportedOnceWhileTheCycleGoesOnRetrying) {
     // "Room" is missing: the summary fails after route, name and level were set.
-    write_game_settings("Broken", "Name=Kris\nLove=1.000000\n");
+    write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\n");
     write_text(folder.live() / marker_file_name, "[Info]\nname = Broken\n");
     start();
     ASSERT_TRUE(wait_until([&] { return boxes.boxes().size() == 1; }));
@@ -127,14 +127,18 @@ TEST_F(RefreshCycleTest, FailingTickStopsTheCycleUntilAnImmediateRefreshRestarts
     // Steps after the failure were skipped: the saves list was never filled.
     EXPECT_EQ(saves_box()->count(), 0);
 
+    // The same failure on the following ticks is not shown again.
     run_events_for(1600ms);
-    EXPECT_EQ(timer_ticks, 1) << "the cycle went on after a failing tick";
-    EXPECT_FALSE(find<QTimer>("timer_winmenu_tick")->isActive());
-
-    write_game_settings("Broken", "Name=Kris\nLove=1.000000\nRoom=3.000000\n");
-    guarded(main_update)();
+    EXPECT_GE(timer_ticks, 2) << "the cycle stopped after a failing tick";
     EXPECT_TRUE(find<QTimer>("timer_winmenu_tick")->isActive());
-    EXPECT_EQ(saves_box()->count(), 1);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(saves_box()->count(), 0);
+
+    // Mended on disk, the next tick of the same cycle goes through.
+    write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\nRoom=3.000000\n");
+    ASSERT_TRUE(wait_until([&] { return saves_box()->count() == 1; }));
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
     // Immediate refreshes while the cycle runs start no second cycle.
     guarded(main_update)();
     guarded(main_update)();
@@ -143,7 +147,23 @@ TEST_F(RefreshCycleTest, FailingTickStopsTheCycleUntilAnImmediateRefreshRestarts
     const int ticks = timer_ticks - before;
     EXPECT_GE(ticks, 3);
     EXPECT_LE(ticks, 5) << "more than one cycle runs";
-    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    // Broken again after ticks that went through: that is shown again.
+    write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\n");
+    ASSERT_TRUE(wait_until([&] { return boxes.boxes().size() == 2; }));
+    run_events_for(1600ms);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_TRUE(find<QTimer>("timer_winmenu_tick")->isActive());
+
+    // A failure an immediate refresh met was shown by its command; the cycle does not repeat it.
+    write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\nRoom=3.000000\n");
+    ASSERT_TRUE(wait_until([&] { return main_window().last_tick_failure.empty(); }));
+    write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\n");
+    guarded(main_update)();
+    EXPECT_EQ(boxes.boxes().size(), 3u);
+    run_events_for(1600ms);
+    EXPECT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_TRUE(find<QTimer>("timer_winmenu_tick")->isActive());
 }
 
 TEST_F(RefreshCycleTest, NewSaveOpensThePopUpThatClosesTwoAndAHalfSecondsAfterTheSync) {
@@ -186,16 +206,25 @@ TEST_F(RefreshCycleTest, NewSaveOpensThePopUpThatClosesTwoAndAHalfSecondsAfterTh
     EXPECT_EQ(boxes.boxes().size(), 0u);
 }
 
-TEST_F(RefreshCycleTest, PopUpStaysAndTheCycleStopsWhenTheSyncFails) {
+TEST_F(RefreshCycleTest, FailedSyncClosesThePopUpAndIsRetriedUntilTheSaveReachesItsSlot) {
     write_text(folder.live() / marker_file_name, "[Info]\nname = ..\n");
     write_text(folder.live() / "file0", "progress");
+    std::filesystem::create_directories(folder.saves() / "A");
     start();
     ASSERT_TRUE(wait_until([&] { return !boxes.boxes().empty(); }));
     EXPECT_EQ(boxes.boxes()[0].title, "An error has ocurred");
     run_events_for(3000ms);
-    EXPECT_EQ(open_windows("win_save").size(), 1u);
-    EXPECT_FALSE(find<QTimer>("timer_winmenu_tick")->isActive());
-    EXPECT_EQ(timer_ticks, 1);
+    EXPECT_TRUE(open_windows("win_save").empty()) << "the pop-up stays after a failed sync";
+    EXPECT_TRUE(find<QTimer>("timer_winmenu_tick")->isActive());
+    EXPECT_GE(timer_ticks, 3);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    // The game has not saved again, yet the save that failed to sync still reaches its slot.
+    write_text(folder.live() / marker_file_name, "[Info]\nname = A\n");
+    ASSERT_TRUE(
+        wait_until([&] { return std::filesystem::exists(folder.saves() / "A" / "file0"); }));
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "progress");
+    EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 }  // namespace
