@@ -8,9 +8,9 @@ set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
-# Libraries come from mingw's own folder and from the folder of project-built dependencies,
-# never from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET} ${MOSSGROVE_WINDOWS_DEPS})
+# Libraries come from mingw's own folder and from the folders of project-built dependencies
+# (CMAKE_PREFIX_PATH), never from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

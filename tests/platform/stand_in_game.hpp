@@ -24,35 +24,11 @@
 #include "core/launcher_paths.hpp"
 #include "platform/user_environment.hpp"
 #include "support/launcher_folder.hpp"
+#include "support/scoped_environment.hpp"
 
 extern char** environ;
 
 namespace mg::testing {
-
-// Sets environment variables for the life of a test and puts the old values back.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
-    }
-    void set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-  private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // A launcher folder whose live save folder is where the stand-in game looks for it: under the
 // temporary drive, for the real login name (the game runs as this user).
