@@ -130,12 +130,13 @@ void rename_path(const fs::path& from, const fs::path& to) {
 }
 
 std::optional<fs::file_time_type> modification_time(const fs::path& file) {
-    std::error_code error;
-    const auto time = fs::last_write_time(file, error);
-    if (error) {
+    // Through the platform layer: the standard library may round to whole seconds, and two
+    // saves within one second must not look like one.
+    try {
+        return modification_time_of(read_stamp(file));
+    } catch (const LauncherError&) {
         return std::nullopt;
     }
-    return time;
 }
 
 std::string read_file(const fs::path& file) {

@@ -18,8 +18,9 @@ namespace {
 constexpr const char* unattached = "unattached";
 // "20261215T101500Z": what every backup's name starts with, and what orders them.
 constexpr std::size_t stamp_length = 16;
-// Keeps "<stamp>-<name>-<n>" well inside the file systems' limit on one name.
-constexpr std::size_t longest_slot_part = 200;
+// Keeps "<stamp>-<name>-<n>" short: a backup's files must stay inside Windows' 260-character
+// paths however long the slot's name (which already stands once in the slot's own path).
+constexpr std::size_t longest_slot_part = 40;
 
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
     using namespace std::chrono;
