@@ -12,6 +12,7 @@
 #include "builds/member_names.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace mg {
@@ -38,22 +39,14 @@ struct Member {
     std::optional<unsigned> mode;  // unix permission bits, when the archive stored them
 };
 
-fs::path utf8_path(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string path_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 [[noreturn]] void raise_archive_error(const fs::path& archive, const std::string& what) {
-    throw LauncherError("BadZipFile", what + ": '" + path_text(archive) + "'");
+    throw LauncherError("BadZipFile", what + ": '" + utf8_from_path(archive) + "'");
 }
 
 Archive open_archive(const fs::path& archive) {
     int code = 0;
-    zip_t* handle = zip_open(path_text(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* handle = zip_open(utf8_from_path(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (handle == nullptr) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -95,7 +88,7 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
             if ((mode & file_type_mask) == symbolic_link_type) {
                 throw LauncherError("UnsafeArchiveError",
                                     "the archive holds a symbolic link '" + member.name +
-                                        "'; archive refused: '" + path_text(archive_path) + "'");
+                                        "'; archive refused: '" + utf8_from_path(archive_path) + "'");
             }
             if ((mode & 0777) != 0) {
                 member.mode = mode & 0777;
@@ -106,7 +99,7 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
             continue;
         }
         for (const std::string& part : parts) {
-            member.relative /= utf8_path(part);
+            member.relative /= path_from_utf8(part);
         }
         member.folder = names_folder(member.name);
         members.push_back(std::move(member));
@@ -144,8 +137,8 @@ class FolderMaker {
         }
         if (!is_inside(resolved, root_)) {
             throw LauncherError("UnsafeArchiveError", "refusing to write outside '" +
-                                                          path_text(destination_) + "' through '" +
-                                                          path_text(folder) + "'");
+                                                          utf8_from_path(destination_) + "' through '" +
+                                                          utf8_from_path(folder) + "'");
         }
         create_folders(folder);
     }

@@ -7,6 +7,7 @@
 #include "builds/archive_unpack.hpp"
 #include "core/console.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "core/names.hpp"
 #include "platform/file_attributes.hpp"
 
@@ -78,10 +79,10 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
         view.close();
         // Installing under the tag's own name leaves the build where it already is.
         if (name != tag) {
-            rename_path(paths.Launcher_version_dir / tag, paths.Launcher_version_dir / name);
-        } else if (!is_folder(paths.Launcher_version_dir / tag)) {
+            rename_path(join_name(paths.Launcher_version_dir, tag), join_name(paths.Launcher_version_dir, name));
+        } else if (!is_folder(join_name(paths.Launcher_version_dir, tag))) {
             raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                             "the archive holds no build folder", paths.Launcher_version_dir / tag);
+                             "the archive holds no build folder", join_name(paths.Launcher_version_dir, tag));
         }
     }
     hand_over(stop);

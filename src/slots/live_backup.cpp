@@ -10,6 +10,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "slots/marker.hpp"
 
 namespace mg {
@@ -102,7 +103,7 @@ void prune_backups(const std::filesystem::path& folder, const std::string& newes
     const std::size_t surplus = older.size() - (live_backups_kept - 1);
     for (std::size_t i = 0; i < surplus; ++i) {
         try {
-            remove_tree(folder / older[i]);
+            remove_tree(join_name(folder, older[i]));
         } catch (const LauncherError& failure) {
             console_error(std::string("cannot remove an old backup: ") + failure.what());
         }
@@ -120,12 +121,12 @@ std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths
     create_folders(folder);
     const std::string base = utc_stamp(now) + "-" + live_slot_part(paths);
     std::string name = base;
-    for (int n = 2; entry_exists(folder / name); ++n) {
+    for (int n = 2; entry_exists(join_name(folder, name)); ++n) {
         name = base + "-" + std::to_string(n);
     }
-    const auto backup = folder / name;
+    const auto backup = join_name(folder, name);
     copy_tree(paths.save_appdata_local, backup, false);
-    console_line("backup of LOCAL MOSSGROVE in " + backup.string());
+    console_line("backup of LOCAL MOSSGROVE in " + utf8_from_path(backup));
     prune_backups(folder, name);
     return backup;
 }

@@ -3,6 +3,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/ini.hpp"
+#include "core/text_paths.hpp"
 #include "platform/text_encoding.hpp"
 
 namespace mg {
@@ -12,7 +13,7 @@ constexpr const char* marker_section = "Info";
 constexpr const char* marker_key = "name";
 
 IniDocument read_marker(const std::filesystem::path& folder) {
-    return IniDocument::parse(from_system_code_page(read_file(folder / marker_file_name)));
+    return IniDocument::parse(text_from_file(read_file(folder / marker_file_name)));
 }
 
 }  // namespace
@@ -31,8 +32,8 @@ std::optional<std::string> live_marker_name(const LauncherPaths& paths) {
 void write_new_marker(const std::filesystem::path& folder, const std::string& name) {
     IniDocument marker;
     marker.set(marker_section, marker_key, name);
-    write_file_atomically(folder / marker_file_name,
-                          to_system_code_page(marker.write(platform_line_end())));
+    // UTF-8 without a byte-order mark, as a renamed slot's marker is.
+    write_file_atomically(folder / marker_file_name, marker.write(platform_line_end()));
 }
 
 void rewrite_marker_name(const std::filesystem::path& folder, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/error.hpp"
+#include "core/text_paths.hpp"
 #include "core/file_system.hpp"
 #include "core/ini.hpp"
 #include "platform/text_encoding.hpp"
@@ -79,7 +80,7 @@ std::string place_name(const RoomTable& rooms, const std::string& key) {
 
 void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std::string& slot,
                   SaveSummary& labels) {
-    const auto file = paths.Launcher_save_dir / slot / game_settings_file;
+    const auto file = join_name(paths.Launcher_save_dir, slot) / game_settings_file;
     if (!is_file(file)) {
         labels.name.colour = "red";
         labels.name.text = "Save Empty";
@@ -88,7 +89,7 @@ void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std:
         labels.route.text.clear();
         return;
     }
-    const IniDocument settings = IniDocument::parse(from_system_code_page(read_file(file)));
+    const IniDocument settings = IniDocument::parse(text_from_file(read_file(file)));
 
     const std::string love = without_quotes(settings.required_value(game_section, "Love"));
     const auto level = parse_number(love);

@@ -5,6 +5,7 @@
 #include "core/console.hpp"
 #include "core/copy_tree.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "core/names.hpp"
 #include "slots/marker.hpp"
 
@@ -16,7 +17,7 @@ std::vector<std::string> list_slots(const LauncherPaths& paths) {
 
 void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live) {
     require_plain_folder_name(name, "save");
-    const auto slot = paths.Launcher_save_dir / name;
+    const auto slot = join_name(paths.Launcher_save_dir, name);
     if (import_live) {
         copy_tree(paths.save_appdata_local, slot, false);
     } else {
@@ -30,23 +31,23 @@ void rename_save(const LauncherPaths& paths, const std::string& old_name,
                  const std::string& new_name) {
     require_plain_folder_name(old_name, "save");
     require_plain_folder_name(new_name, "save");
-    const auto from = paths.Launcher_save_dir / old_name;
-    const auto to = paths.Launcher_save_dir / new_name;
+    const auto from = join_name(paths.Launcher_save_dir, old_name);
+    const auto to = join_name(paths.Launcher_save_dir, new_name);
     console_line("renaming..");
-    console_line("rename" + from.string() + "to" + to.string());
+    console_line("rename" + utf8_from_path(from) + "to" + utf8_from_path(to));
     rename_path(from, to);
     rewrite_marker_name(to, new_name);
 }
 
 void delete_save(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
-    if (!is_plain_folder_name(name) || !entry_exists(paths.Launcher_save_dir / name)) {
+    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.Launcher_save_dir, name))) {
         interaction.play_sound("sqek.wav");
         interaction.inform("U stupid", "This save don't exist");
         return;
     }
-    const auto slot = paths.Launcher_save_dir / name;
+    const auto slot = join_name(paths.Launcher_save_dir, name);
     console_line("la save " + name + " va etre suprr");
-    console_line(slot.string());
+    console_line(utf8_from_path(slot));
     if (interaction.ask_yes_no("Are you sure ?",
                                "Do you want to really reset this timeline ? :)")) {
         // Only a folder is a slot: a file of that name is left alone.
