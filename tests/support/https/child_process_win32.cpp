@@ -48,7 +48,7 @@ std::wstring quoted(const std::wstring& argument) {
 }
 
 // Wine's own entry points, present only when the tests run under Wine.
-using UnixSpawn = NTSTATUS(CDECL*)(char* const argv[], int wait);
+using UnixSpawn = LONG(CDECL*)(char* const argv[], int wait);
 using UnixFileName = char*(CDECL*)(LPCWSTR dos_name);
 
 UnixSpawn wine_unix_spawn() {
@@ -83,7 +83,7 @@ int spawn_unix(const std::vector<std::string>& argv, const SpawnOptions& options
     for (auto& a : shell)
         args.push_back(a.data());
     args.push_back(nullptr);
-    const NTSTATUS status = wine_unix_spawn()(args.data(), wait ? 1 : 0);
+    const LONG status = wine_unix_spawn()(args.data(), wait ? 1 : 0);
     if (!wait && status != 0)
         throw std::runtime_error("cannot start '" + argv[0] + "' through Wine");
     return static_cast<int>(status);
