@@ -39,7 +39,6 @@ struct Member {
     std::optional<unsigned> mode;  // unix permission bits, when the archive stored them
 };
 
-
 [[noreturn]] void raise_archive_error(const fs::path& archive, const std::string& what) {
     throw LauncherError("BadZipFile", what + ": '" + utf8_from_path(archive) + "'");
 }
@@ -86,9 +85,10 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
             system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
             const unsigned mode = attributes >> 16;
             if ((mode & file_type_mask) == symbolic_link_type) {
-                throw LauncherError("UnsafeArchiveError",
-                                    "the archive holds a symbolic link '" + member.name +
-                                        "'; archive refused: '" + utf8_from_path(archive_path) + "'");
+                throw LauncherError("UnsafeArchiveError", "the archive holds a symbolic link '" +
+                                                              member.name +
+                                                              "'; archive refused: '" +
+                                                              utf8_from_path(archive_path) + "'");
             }
             if ((mode & 0777) != 0) {
                 member.mode = mode & 0777;
@@ -136,9 +136,9 @@ class FolderMaker {
             raise_file_error(error, "cannot resolve", folder);
         }
         if (!is_inside(resolved, root_)) {
-            throw LauncherError("UnsafeArchiveError", "refusing to write outside '" +
-                                                          utf8_from_path(destination_) + "' through '" +
-                                                          utf8_from_path(folder) + "'");
+            throw LauncherError("UnsafeArchiveError",
+                                "refusing to write outside '" + utf8_from_path(destination_) +
+                                    "' through '" + utf8_from_path(folder) + "'");
         }
         create_folders(folder);
     }

@@ -1,9 +1,9 @@
 #include "builds/game.hpp"
 
 #include "core/error.hpp"
-#include "core/text_paths.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "platform/game_process.hpp"
 
 namespace mg {
@@ -13,8 +13,8 @@ void start_game(const LauncherPaths& paths, const LauncherSettings& settings,
     require_plain_folder_name(build, "version");
     const auto executable = join_name(paths.Launcher_version_dir, build) / game_executable_name;
     if (!is_file(executable)) {
-        throw LauncherError("FileNotFoundError",
-                            "cannot start the game: no such file: '" + utf8_from_path(executable) + "'");
+        throw LauncherError("FileNotFoundError", "cannot start the game: no such file: '" +
+                                                     utf8_from_path(executable) + "'");
     }
     start_game_process(executable, paths.var_launcher_path, settings.wine);
 }

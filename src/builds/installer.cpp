@@ -7,8 +7,8 @@
 #include "builds/archive_unpack.hpp"
 #include "core/console.hpp"
 #include "core/file_system.hpp"
-#include "core/text_paths.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace mg {
@@ -79,10 +79,12 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
         view.close();
         // Installing under the tag's own name leaves the build where it already is.
         if (name != tag) {
-            rename_path(join_name(paths.Launcher_version_dir, tag), join_name(paths.Launcher_version_dir, name));
+            rename_path(join_name(paths.Launcher_version_dir, tag),
+                        join_name(paths.Launcher_version_dir, name));
         } else if (!is_folder(join_name(paths.Launcher_version_dir, tag))) {
             raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                             "the archive holds no build folder", join_name(paths.Launcher_version_dir, tag));
+                             "the archive holds no build folder",
+                             join_name(paths.Launcher_version_dir, tag));
         }
     }
     hand_over(stop);

@@ -2,8 +2,8 @@
 
 #include "core/console.hpp"
 #include "core/file_system.hpp"
-#include "core/text_paths.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 
 namespace mg {
 

@@ -14,8 +14,8 @@ std::string describe(const std::vector<CopyFailure>& failures) {
     std::string text = std::to_string(failures.size()) + " entr" +
                        (failures.size() == 1 ? "y" : "ies") + " could not be copied";
     for (const CopyFailure& failure : failures) {
-        text += "; '" + utf8_from_path(failure.source) + "' -> '" + utf8_from_path(failure.destination) +
-                "': " + failure.reason;
+        text += "; '" + utf8_from_path(failure.source) + "' -> '" +
+                utf8_from_path(failure.destination) + "': " + failure.reason;
     }
     return text;
 }

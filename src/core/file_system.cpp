@@ -33,7 +33,8 @@ std::string failure_kind(std::error_code error) {
 
 void raise_file_error(std::error_code error, std::string_view action, const fs::path& path,
                       const fs::path& other) {
-    std::string text = std::string(action) + ": " + error.message() + ": '" + utf8_from_path(path) + "'";
+    std::string text =
+        std::string(action) + ": " + error.message() + ": '" + utf8_from_path(path) + "'";
     if (!other.empty()) {
         text += " -> '" + utf8_from_path(other) + "'";
     }

@@ -4,9 +4,9 @@
 #include "core/console.hpp"
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
-#include "core/text_paths.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "slots/live_backup.hpp"
 #include "slots/marker.hpp"
 
@@ -27,7 +27,8 @@ void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
     require_plain_folder_name(slot, "save");
     const auto slot_folder = join_name(paths.Launcher_save_dir, slot);
     if (!is_folder(slot_folder)) {
-        throw LauncherError("FileNotFoundError", "no such save: '" + utf8_from_path(slot_folder) + "'");
+        throw LauncherError("FileNotFoundError",
+                            "no such save: '" + utf8_from_path(slot_folder) + "'");
     }
 
     const auto& live = paths.save_appdata_local;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/error.hpp"
-#include "core/text_paths.hpp"
 #include "core/file_system.hpp"
 #include "core/ini.hpp"
+#include "core/text_paths.hpp"
 #include "platform/text_encoding.hpp"
 
 namespace mg {

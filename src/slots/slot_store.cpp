@@ -5,8 +5,8 @@
 #include "core/console.hpp"
 #include "core/copy_tree.hpp"
 #include "core/file_system.hpp"
-#include "core/text_paths.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "slots/marker.hpp"
 
 namespace mg {

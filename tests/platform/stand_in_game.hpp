@@ -3,7 +3,6 @@
 // Helpers for tests that run the stand-in game as a real process. Shared by the platform and
 // slot tests; kept header-only beside the tests that use it.
 
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>

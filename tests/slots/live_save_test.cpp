@@ -183,7 +183,7 @@ TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
     EXPECT_EQ(lines.back(), "copie de la save selectioner dans le LOCAL MOSSGROVE");
     EXPECT_FALSE(fs::exists(folder.live() / "stale"));
 
-    std::vector<pid_t> games;
+    std::vector<ProcessId> games;
     ASSERT_TRUE(eventually([&] {
         games = processes_in(folder.launcher());
         return games.size() == 1;

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 // Names as the user types them: UTF-8 text.
 const std::vector<std::string> typed_names = {"For\xC3\xAAt", "\xC3\x89t\xC3\xA9 2",
-                                              "Gr\xC3\xB6\xC3\x9F" "e",
+                                              "Gr\xC3\xB6\xC3\x9F"
+                                              "e",
                                               "\xE6\xA3\xAE\xE3\x81\xAE\xE5\xAE\xB6"};
 
 // The folder of that exact name, made without the code under test: from UTF-16 text.
@@ -103,9 +104,9 @@ TEST(NonAsciiNames, MarkersAndGameSettingsAreReadInEveryEncodingTheyComeIn) {
         SCOPED_TRACE(c.what);
         LauncherFolder folder;
         const std::string marker_start = c.bytes.substr(0, c.bytes.find('R'));
-        write_text(folder.live() / "Mossgrove_Launcher.ini",
-                   marker_start + "[Info]\r\nname = " + c.bytes.substr(marker_start.size()) +
-                       "\r\n\r\n");
+        write_text(
+            folder.live() / "Mossgrove_Launcher.ini",
+            marker_start + "[Info]\r\nname = " + c.bytes.substr(marker_start.size()) + "\r\n\r\n");
         write_text(folder.live() / "file0", "save");
         EXPECT_EQ(live_marker_name(folder.paths()), region);
 
@@ -113,9 +114,9 @@ TEST(NonAsciiNames, MarkersAndGameSettingsAreReadInEveryEncodingTheyComeIn) {
         save(folder.paths());
         EXPECT_EQ(read_text(folder.saves() / path_from_utf8(region) / "file0"), "save");
 
-        write_text(folder.saves() / "A" / "mossgrove.ini",
-                   marker_start + "[General]\nName=\"" + c.bytes.substr(marker_start.size()) +
-                       "\"\nLove=\"1\"\nRoom=\"1\"\n");
+        write_text(folder.saves() / "A" / "mossgrove.ini", marker_start + "[General]\nName=\"" +
+                                                               c.bytes.substr(marker_start.size()) +
+                                                               "\"\nLove=\"1\"\nRoom=\"1\"\n");
         SaveSummary labels;
         summary_step(folder.paths(), nlohmann::json::object(), "A", labels);
         EXPECT_EQ(labels.name.text, "Name:" + region);
@@ -124,7 +125,9 @@ TEST(NonAsciiNames, MarkersAndGameSettingsAreReadInEveryEncodingTheyComeIn) {
 
 TEST(NonAsciiNames, TextFromFileTakesUtf8FirstAndTheCodePageOtherwise) {
     EXPECT_EQ(text_from_file("plain"), "plain");
-    EXPECT_EQ(text_from_file("\xEF\xBB\xBF" "caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(text_from_file("\xEF\xBB\xBF"
+                             "caf\xC3\xA9"),
+              "caf\xC3\xA9");
     EXPECT_EQ(text_from_file("caf\xE9"), "caf\xC3\xA9");
     // Windows-1252's own letters in 0x80-0x9F, and an overlong form that is not UTF-8.
     EXPECT_EQ(text_from_file("\x80\x9C"), "\xE2\x82\xAC\xC5\x93");

@@ -10,7 +10,6 @@ extern char** environ;
 
 namespace mg::testing {
 
-
 std::optional<ProcessState> process_state(ProcessId pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -52,8 +51,7 @@ std::vector<ProcessId> processes_in(const std::filesystem::path& folder, const s
 }
 
 // Starts `program` as a direct child of the test, in `folder`.
-ProcessId spawn_child(const std::filesystem::path& program,
-                         const std::filesystem::path& folder) {
+ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     posix_spawn_file_actions_t actions;

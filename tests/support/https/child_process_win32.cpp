@@ -75,9 +75,11 @@ bool is_unix_program(const std::string& program) {
 
 int spawn_unix(const std::vector<std::string>& argv, const SpawnOptions& options, bool wait) {
     // The shell puts the output where the caller wants it; stdin stays closed.
-    const std::string log =
-        options.stdout_stderr_file.empty() ? "/dev/stderr" : program_path(options.stdout_stderr_file);
-    std::vector<std::string> shell{"/bin/sh", "-c", "exec \"$0\" \"$@\" >>'" + log + "' 2>&1 </dev/null"};
+    const std::string log = options.stdout_stderr_file.empty()
+                                ? "/dev/stderr"
+                                : program_path(options.stdout_stderr_file);
+    std::vector<std::string> shell{"/bin/sh", "-c",
+                                   "exec \"$0\" \"$@\" >>'" + log + "' 2>&1 </dev/null"};
     shell.insert(shell.end(), argv.begin(), argv.end());
     std::vector<char*> args;
     for (auto& a : shell)
@@ -122,8 +124,8 @@ Child spawn(const std::vector<std::string>& argv, const SpawnOptions& options) {
             throw std::runtime_error("cannot create a pipe for '" + argv[0] + "'");
         SetHandleInformation(stdin_writer.value, HANDLE_FLAG_INHERIT, 0);
     } else {
-        stdin_reader.value = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit,
-                                         OPEN_EXISTING, 0, nullptr);
+        stdin_reader.value =
+            CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -104,12 +104,12 @@ HttpsTestServer::HttpsTestServer() {
     try {
         // The server ends when its stdin closes, when this process ends, or when the stop
         // file appears (the one way left where the server cannot be given a pipe).
-        child_ = detail::spawn(
-            {MG_PYTHON3_PROGRAM, program_path(MG_HTTPS_SERVER_SCRIPT), "--cert",
-             program_path(certs.cert_file), "--key", program_path(certs.key_file), "--port-file",
-             program_path(port_file), "--stop-file", program_path(dir_ + "/stop"),
-             "--watch-stdin", "--watch-parent"},
-            detail::SpawnOptions{log_file, true});
+        child_ =
+            detail::spawn({MG_PYTHON3_PROGRAM, program_path(MG_HTTPS_SERVER_SCRIPT), "--cert",
+                           program_path(certs.cert_file), "--key", program_path(certs.key_file),
+                           "--port-file", program_path(port_file), "--stop-file",
+                           program_path(dir_ + "/stop"), "--watch-stdin", "--watch-parent"},
+                          detail::SpawnOptions{log_file, true});
     } catch (const std::exception& e) {
         fail_start(e.what());
     }
