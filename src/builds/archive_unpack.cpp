@@ -13,6 +13,7 @@
 #include "builds/member_names.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace mg {
@@ -47,22 +48,13 @@ struct Member {
     std::optional<unsigned> mode;  // unix permission bits, when the archive stored them
 };
 
-fs::path utf8_path(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string path_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 [[noreturn]] void raise_archive_error(const fs::path& archive, const std::string& what) {
-    throw LauncherError("BadZipFile", what + ": '" + path_text(archive) + "'");
+    throw LauncherError("BadZipFile", what + ": '" + utf8_from_path(archive) + "'");
 }
 
 [[noreturn]] void refuse_archive(const fs::path& archive, const std::string& why) {
     throw LauncherError("UnsafeArchiveError",
-                        why + "; archive refused: '" + path_text(archive) + "'");
+                        why + "; archive refused: '" + utf8_from_path(archive) + "'");
 }
 
 // Reads and checks every member before anything is written, so a refused archive leaves the
@@ -114,7 +106,7 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
             continue;
         }
         for (const std::string& part : parts) {
-            member.relative /= utf8_path(part);
+            member.relative /= path_from_utf8(part);
         }
         member.folder = names_folder(member.name);
         members.push_back(std::move(member));
@@ -128,7 +120,7 @@ std::vector<Member> plan_members(zip_t* archive, const fs::path& archive_path) {
 // (overlapping members only inflate them), and libzip still checks each member's CRC.
 Archive open_archive(const fs::path& archive) {
     int code = 0;
-    zip_t* handle = zip_open(path_text(archive).c_str(), ZIP_RDONLY, &code);
+    zip_t* handle = zip_open(utf8_from_path(archive).c_str(), ZIP_RDONLY, &code);
     if (handle == nullptr) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -156,8 +148,8 @@ void check_declared_size(const std::vector<Member>& members, const fs::path& arc
     if (total > space.available) {
         throw LauncherError("OSError", claim + ", more than the " +
                                            std::to_string(space.available) + " bytes free in '" +
-                                           path_text(destination) + "'; archive refused: '" +
-                                           path_text(archive_path) + "'");
+                                           utf8_from_path(destination) + "'; archive refused: '" +
+                                           utf8_from_path(archive_path) + "'");
     }
     const std::uintmax_t archive_size = fs::file_size(archive_path, error);
     if (error) {
@@ -198,9 +190,9 @@ class FolderMaker {
             raise_file_error(error, "cannot resolve", folder);
         }
         if (!is_inside(resolved, root_)) {
-            throw LauncherError("UnsafeArchiveError", "refusing to write outside '" +
-                                                          path_text(destination_) + "' through '" +
-                                                          path_text(folder) + "'");
+            throw LauncherError("UnsafeArchiveError",
+                                "refusing to write outside '" + utf8_from_path(destination_) +
+                                    "' through '" + utf8_from_path(folder) + "'");
         }
         create_folders(folder);
     }

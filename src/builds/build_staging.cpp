@@ -5,6 +5,7 @@
 
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 
 namespace mg {
 namespace {
@@ -13,7 +14,7 @@ void remove_leftovers(const fs::path& versions) {
     std::error_code error;
     for (fs::directory_iterator it(versions, error), end; !error && it != end;
          it.increment(error)) {
-        if (is_staging_folder_name(it->path().filename().string())) {
+        if (is_staging_folder_name(utf8_from_path(it->path().filename()))) {
             std::error_code ignored;
             fs::remove_all(it->path(), ignored);
         }
@@ -47,16 +48,16 @@ BuildStaging::~BuildStaging() {
 }
 
 void BuildStaging::move_out(const std::string& tag, const std::string& name) const {
-    const fs::path staged = folder_ / tag;
+    const fs::path staged = join_name(folder_, tag);
     if (!is_folder(staged)) {
         throw LauncherError("FileNotFoundError",
                             "the archive holds no folder named '" + tag + "'; nothing installed");
     }
-    const fs::path build = versions_ / name;
+    const fs::path build = join_name(versions_, name);
     if (entry_exists(build)) {
         throw LauncherError("FileExistsError", "a build named '" + name +
                                                    "' is already installed; nothing installed: '" +
-                                                   build.string() + "'");
+                                                   utf8_from_path(build) + "'");
     }
     rename_path(staged, build);
 }

@@ -3,6 +3,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "platform/game_process.hpp"
 
 namespace mg {
@@ -10,10 +11,10 @@ namespace mg {
 void start_game(const LauncherPaths& paths, const LauncherSettings& settings,
                 const std::string& build) {
     require_plain_folder_name(build, "version");
-    const auto executable = paths.Launcher_version_dir / build / game_executable_name;
+    const auto executable = join_name(paths.Launcher_version_dir, build) / game_executable_name;
     if (!is_file(executable)) {
-        throw LauncherError("FileNotFoundError",
-                            "cannot start the game: no such file: '" + executable.string() + "'");
+        throw LauncherError("FileNotFoundError", "cannot start the game: no such file: '" +
+                                                     utf8_from_path(executable) + "'");
     }
     start_game_process(executable, paths.var_launcher_path, settings.wine,
                        launcher_setting_variables());

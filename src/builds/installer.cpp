@@ -9,6 +9,7 @@
 #include "core/console.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace mg {

@@ -5,6 +5,7 @@
 #include "core/console.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 
 namespace mg {
 
@@ -19,23 +20,23 @@ void rename_version(const LauncherPaths& paths, const std::string& old_name,
                     const std::string& new_name) {
     require_plain_folder_name(old_name, "build");
     require_plain_folder_name(new_name, "build");
-    const fs::path from = paths.Launcher_version_dir / old_name;
-    const fs::path to = paths.Launcher_version_dir / new_name;
+    const fs::path from = join_name(paths.Launcher_version_dir, old_name);
+    const fs::path to = join_name(paths.Launcher_version_dir, new_name);
     console_line("renaming..");
-    console_line("rename " + from.string() + " to " + to.string());
+    console_line("rename " + utf8_from_path(from) + " to " + utf8_from_path(to));
     rename_path(from, to);
 }
 
 void delete_version(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
     // Any entry of that name counts here; a file is refused only when the removal tries it.
-    if (!is_plain_folder_name(name) || !entry_exists(paths.Launcher_version_dir / name)) {
+    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.Launcher_version_dir, name))) {
         interaction.play_sound("sqek.wav");
         interaction.inform("U stupid", "This version don't exist");
         return;
     }
-    const fs::path build = paths.Launcher_version_dir / name;
+    const fs::path build = join_name(paths.Launcher_version_dir, name);
     console_line("la version " + name + " va etre suprr");
-    console_line(build.string());
+    console_line(utf8_from_path(build));
     if (!interaction.ask_yes_no("Are you sure ?", "Do you want to realy end now ?")) {
         return;
     }

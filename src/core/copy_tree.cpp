@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace mg {
@@ -13,8 +14,8 @@ std::string describe(const std::vector<CopyFailure>& failures) {
     std::string text = std::to_string(failures.size()) + " entr" +
                        (failures.size() == 1 ? "y" : "ies") + " could not be copied";
     for (const CopyFailure& failure : failures) {
-        text += "; '" + failure.source.string() + "' -> '" + failure.destination.string() +
-                "': " + failure.reason;
+        text += "; '" + utf8_from_path(failure.source) + "' -> '" +
+                utf8_from_path(failure.destination) + "': " + failure.reason;
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/error.hpp"
+#include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace mg {
@@ -32,9 +33,10 @@ std::string failure_kind(std::error_code error) {
 
 void raise_file_error(std::error_code error, std::string_view action, const fs::path& path,
                       const fs::path& other) {
-    std::string text = std::string(action) + ": " + error.message() + ": '" + path.string() + "'";
+    std::string text =
+        std::string(action) + ": " + error.message() + ": '" + utf8_from_path(path) + "'";
     if (!other.empty()) {
-        text += " -> '" + other.string() + "'";
+        text += " -> '" + utf8_from_path(other) + "'";
     }
     throw LauncherError(failure_kind(error), text);
 }
@@ -74,7 +76,7 @@ std::vector<std::string> list_folder_names(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::path& entry : list_entries(folder)) {
         if (is_folder(entry)) {
-            names.push_back(entry.filename().string());
+            names.push_back(utf8_from_path(entry.filename()));
         }
     }
     return names;
@@ -130,12 +132,13 @@ void rename_path(const fs::path& from, const fs::path& to) {
 }
 
 std::optional<fs::file_time_type> modification_time(const fs::path& file) {
-    std::error_code error;
-    const auto time = fs::last_write_time(file, error);
-    if (error) {
+    // Through the platform layer: the standard library may round to whole seconds, and two
+    // saves within one second must not look like one.
+    try {
+        return modification_time_of(read_stamp(file));
+    } catch (const LauncherError&) {
         return std::nullopt;
     }
-    return time;
 }
 
 std::string read_file(const fs::path& file) {

@@ -20,6 +20,10 @@ struct FileStamp {
 FileStamp read_stamp(const std::filesystem::path& from);
 void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp);
 
+// The stamp's modification time as the standard library's file time, to the full precision the
+// system keeps (the standard library's own reading rounds to whole seconds on some systems).
+std::filesystem::file_time_type modification_time_of(const FileStamp& stamp);
+
 // Gives `to` the permission bits an archive stored for a file, without setuid, setgid or sticky
 // bits. Does nothing where files carry no such bits.
 void apply_stored_permissions(const std::filesystem::path& to, unsigned mode);

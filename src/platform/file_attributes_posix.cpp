@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "core/file_system.hpp"
@@ -20,6 +21,14 @@ FileStamp read_stamp(const std::filesystem::path& from) {
     }
     return {source.st_atim.tv_sec, source.st_atim.tv_nsec, source.st_mtim.tv_sec,
             source.st_mtim.tv_nsec, static_cast<std::uint32_t>(source.st_mode & 0777)};
+}
+
+std::filesystem::file_time_type modification_time_of(const FileStamp& stamp) {
+    using namespace std::chrono;
+    const sys_time<nanoseconds> since_1970{seconds(stamp.modification_time) +
+                                           nanoseconds(stamp.modification_fraction)};
+    return time_point_cast<std::filesystem::file_time_type::duration>(
+        file_clock::from_sys(since_1970));
 }
 
 void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {

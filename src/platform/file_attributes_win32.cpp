@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "core/file_system.hpp"
@@ -28,6 +29,16 @@ FileStamp read_stamp(const std::filesystem::path& from) {
     };
     return {ticks(source.ftLastAccessTime), 0, ticks(source.ftLastWriteTime), 0,
             static_cast<std::uint32_t>(source.dwFileAttributes & FILE_ATTRIBUTE_READONLY)};
+}
+
+std::filesystem::file_time_type modification_time_of(const FileStamp& stamp) {
+    using namespace std::chrono;
+    // FILETIME counts 100 ns ticks since 1601-01-01.
+    constexpr std::int64_t ticks_1601_to_1970 = 116444736000000000;
+    using ticks = duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    const sys_time<ticks> since_1970{ticks(stamp.modification_time - ticks_1601_to_1970)};
+    return time_point_cast<std::filesystem::file_time_type::duration>(
+        file_clock::from_sys(since_1970));
 }
 
 void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {

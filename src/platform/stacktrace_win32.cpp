@@ -1,7 +1,10 @@
 #include "platform/stacktrace.hpp"
 
-#include <dbghelp.h>
+// DbgHelp's header needs the types of windows.h declared first.
+// clang-format off
 #include <windows.h>
+#include <dbghelp.h>
+// clang-format on
 
 #include <mutex>
 

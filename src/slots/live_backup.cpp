@@ -11,6 +11,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "slots/marker.hpp"
 
 namespace mg {
@@ -19,8 +20,9 @@ namespace {
 constexpr const char* unattached = "unattached";
 // "20261215T101500Z": what every backup's name starts with.
 constexpr std::size_t stamp_length = 16;
-// Keeps "<stamp>-<name>-<n>" well inside the file systems' limit on one name.
-constexpr std::size_t longest_slot_part = 200;
+// Keeps "<stamp>-<name>-<n>" short: a backup's files must stay inside Windows' 260-character
+// paths however long the slot's name (which already stands once in the slot's own path).
+constexpr std::size_t longest_slot_part = 40;
 
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
     using namespace std::chrono;
@@ -137,7 +139,7 @@ void prune_backups(const std::filesystem::path& folder, const std::vector<std::s
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i < surplus) {
             try {
-                remove_tree(folder / order[i]);
+                remove_tree(join_name(folder, order[i]));
                 continue;
             } catch (const LauncherError& failure) {
                 console_error(std::string("cannot remove an old backup: ") + failure.what());
@@ -159,16 +161,16 @@ std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths
     create_folders(folder);
     const std::string base = utc_stamp(now) + "-" + live_slot_part(paths);
     std::string name = base;
-    for (int n = 2; entry_exists(folder / name); ++n) {
+    for (int n = 2; entry_exists(join_name(folder, name)); ++n) {
         name = base + "-" + std::to_string(n);
     }
     // Recorded before it is filled, so even a backup whose copy fails keeps its place.
     std::vector<std::string> order = backups_in_order(folder);
     order.push_back(name);
     write_order(folder, order);
-    const auto backup = folder / name;
+    const auto backup = join_name(folder, name);
     copy_tree(paths.save_appdata_local, backup, false);
-    console_line("backup of LOCAL MOSSGROVE in " + backup.string());
+    console_line("backup of LOCAL MOSSGROVE in " + utf8_from_path(backup));
     prune_backups(folder, order);
     return backup;
 }

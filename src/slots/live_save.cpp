@@ -6,6 +6,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "slots/live_backup.hpp"
 #include "slots/marker.hpp"
 
@@ -13,8 +14,8 @@ namespace mg {
 namespace {
 
 void print_folders(const LauncherPaths& paths) {
-    console_line("Dossier LOCAL MOSSGROVE: " + paths.save_appdata_local.string());
-    console_line("les Save du Launcher se trouve a " + paths.Launcher_save_dir.string());
+    console_line("Dossier LOCAL MOSSGROVE: " + utf8_from_path(paths.save_appdata_local));
+    console_line("les Save du Launcher se trouve a " + utf8_from_path(paths.Launcher_save_dir));
 }
 
 }  // namespace
@@ -24,9 +25,10 @@ void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
     print_folders(paths);
     console_line("jeux lancer sur la save (" + slot + ")");
     require_plain_folder_name(slot, "save");
-    const auto slot_folder = paths.Launcher_save_dir / slot;
+    const auto slot_folder = join_name(paths.Launcher_save_dir, slot);
     if (!is_folder(slot_folder)) {
-        throw LauncherError("FileNotFoundError", "no such save: '" + slot_folder.string() + "'");
+        throw LauncherError("FileNotFoundError",
+                            "no such save: '" + utf8_from_path(slot_folder) + "'");
     }
 
     const auto& live = paths.save_appdata_local;
@@ -39,7 +41,7 @@ void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
     remove_tree(live);
     create_folders(live);
 
-    console_line(live.string());
+    console_line(utf8_from_path(live));
     console_line("copie de la save selectioner dans le LOCAL MOSSGROVE");
     copy_tree(slot_folder, live, true);
 
@@ -53,14 +55,14 @@ void save(const LauncherPaths& paths) {
     console_line("recherche du nom de la save dans le fichier Mossgrove_Launcher.ini");
     const auto marker = paths.save_appdata_local / marker_file_name;
     if (!is_file(marker)) {
-        console_line("Fichier .ini pas ouvert :" + marker.string());
+        console_line("Fichier .ini pas ouvert :" + utf8_from_path(marker));
         return;
     }
     const std::string slot = read_marker_name(paths.save_appdata_local);
     require_plain_folder_name(slot, "save");
     console_line("sauvegarde la save de LOCAL MOSSGROVE au Laucher");
     console_line("copie");
-    copy_tree(paths.save_appdata_local, paths.Launcher_save_dir / slot, true);
+    copy_tree(paths.save_appdata_local, join_name(paths.Launcher_save_dir, slot), true);
     console_line("sauvegarde dans LOCAL MOSSGROVE (" + slot + ")");
 }
 

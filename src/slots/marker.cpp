@@ -4,6 +4,7 @@
 #include "core/file_system.hpp"
 #include "core/ini.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "platform/text_encoding.hpp"
 
 namespace mg {
@@ -13,33 +14,31 @@ constexpr const char* marker_section = "Info";
 constexpr const char* marker_key = "name";
 
 IniDocument parse_marker(const std::string& bytes) {
-    return IniDocument::parse(from_system_code_page(bytes));
+    return IniDocument::parse(text_from_file(bytes));
 }
 
 IniDocument read_marker(const std::filesystem::path& folder) {
     return parse_marker(read_file(folder / marker_file_name));
 }
 
-std::string encoded(const IniDocument& marker, MarkerEncoding encoding) {
-    const std::string text = marker.write(platform_line_end());
-    return encoding == MarkerEncoding::system_code_page ? to_system_code_page(text) : text;
-}
+// UTF-8 without a byte-order mark, new and renamed markers alike.
+std::string encoded(const IniDocument& marker) { return marker.write(platform_line_end()); }
 
 }  // namespace
 
-bool marker_reads_back(const std::string& name, MarkerEncoding encoding) {
+bool marker_reads_back(const std::string& name) {
     IniDocument marker;
     marker.set(marker_section, marker_key, name);
     try {
-        return parse_marker(encoded(marker, encoding)).value(marker_section, marker_key) == name;
+        return parse_marker(encoded(marker)).value(marker_section, marker_key) == name;
     } catch (const LauncherError&) {
         return false;  // a marker that does not even parse
     }
 }
 
-void require_slot_name(const std::string& name, MarkerEncoding encoding) {
+void require_slot_name(const std::string& name) {
     require_plain_folder_name(name, "save");
-    if (!marker_reads_back(name, encoding)) {
+    if (!marker_reads_back(name)) {
         throw LauncherError("ValueError",
                             "save name does not read back from its marker: " + quoted_name(name));
     }
@@ -60,7 +59,7 @@ void write_new_marker(const std::filesystem::path& folder, const std::string& na
     IniDocument marker;
     marker.set(marker_section, marker_key, name);
     write_file_atomically(folder / marker_file_name,
-                          encoded(marker, MarkerEncoding::system_code_page));
+                          encoded(marker));
 }
 
 void rewrite_marker_name(const std::filesystem::path& folder, const std::string& name) {
@@ -70,7 +69,7 @@ void rewrite_marker_name(const std::filesystem::path& folder, const std::string&
         throw LauncherError("NoSectionError", "No section: '" + std::string(marker_section) + "'");
     }
     marker.set(marker_section, marker_key, name);
-    write_file_atomically(folder / marker_file_name, encoded(marker, MarkerEncoding::utf8));
+    write_file_atomically(folder / marker_file_name, encoded(marker));
 }
 
 }  // namespace mg

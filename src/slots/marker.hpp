@@ -19,19 +19,15 @@ std::string read_marker_name(const std::filesystem::path& folder);
 // Throws like read_marker_name when a marker is there but unreadable.
 std::optional<std::string> live_marker_name(const LauncherPaths& paths);
 
-// How a marker reaches the disk: a new slot's in the system's default code page, a renamed
-// slot's in UTF-8. Either way it is read back in the system's default code page.
-enum class MarkerEncoding { system_code_page, utf8 };
-
-// Whether a marker written for `name` in `encoding` reads back as exactly `name`. A name that
-// does not would send the slot's syncs to another slot, or give a marker that never parses.
-bool marker_reads_back(const std::string& name, MarkerEncoding encoding);
+// Whether a marker written for `name` reads back as exactly `name`. A name that does not would
+// send the slot's syncs to another slot, or give a marker that never parses.
+bool marker_reads_back(const std::string& name);
 
 // The check every new slot name passes before the disk is touched: a plain folder name whose
 // marker reads back as itself. Throws LauncherError ("ValueError") otherwise.
-void require_slot_name(const std::string& name, MarkerEncoding encoding);
+void require_slot_name(const std::string& name);
 
-// A new slot's marker, in the system's default code page.
+// A new slot's marker, in UTF-8 without a byte-order mark.
 void write_new_marker(const std::filesystem::path& folder, const std::string& name);
 
 // Rewrites an existing marker with "name" set to `name` (every section and key kept, comments

@@ -2,6 +2,7 @@
 
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "platform/text_encoding.hpp"
 #include "slots/save_summary.hpp"
 
@@ -34,11 +35,11 @@ RoomTable parse_room_table(std::string_view text) {
 }
 
 RoomTable load_room_table(const std::filesystem::path& file) {
-    const std::string text = from_system_code_page(read_file(file));
+    const std::string text = text_from_file(read_file(file));
     try {
         return parse_room_table(text);
     } catch (const LauncherError& failure) {
-        throw LauncherError(failure.kind(), "'" + file.string() + "': " + failure.what());
+        throw LauncherError(failure.kind(), "'" + utf8_from_path(file) + "': " + failure.what());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/ini.hpp"
+#include "core/text_paths.hpp"
 #include "platform/text_encoding.hpp"
 
 namespace mg {
@@ -89,7 +90,7 @@ std::string place_name(const RoomTable& rooms, const std::string& key) {
 
 void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std::string& slot,
                   SaveSummary& labels) {
-    const auto file = paths.Launcher_save_dir / slot / game_settings_file;
+    const auto file = join_name(paths.Launcher_save_dir, slot) / game_settings_file;
     if (!is_file(file)) {
         labels.name.colour = "red";
         labels.name.text = "Save Empty";
@@ -98,7 +99,7 @@ void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std:
         labels.route.text.clear();
         return;
     }
-    summarise_game_settings(from_system_code_page(read_file(file)), rooms, labels);
+    summarise_game_settings(text_from_file(read_file(file)), rooms, labels);
 }
 
 void summarise_game_settings(std::string_view game_settings, const RoomTable& rooms,

@@ -7,6 +7,7 @@
 #include "core/copy_tree.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "core/text_paths.hpp"
 #include "slots/marker.hpp"
 
 namespace mg {
@@ -44,8 +45,8 @@ void import_live_folder(const LauncherPaths& paths, const std::filesystem::path&
 }  // namespace
 
 void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live) {
-    require_slot_name(name, MarkerEncoding::system_code_page);
-    const auto slot = paths.Launcher_save_dir / name;
+    require_slot_name(name);
+    const auto slot = join_name(paths.Launcher_save_dir, name);
     if (import_live) {
         import_live_folder(paths, slot, name);
     } else {
@@ -57,24 +58,24 @@ void create_slot(const LauncherPaths& paths, const std::string& name, bool impor
 void rename_save(const LauncherPaths& paths, const std::string& old_name,
                  const std::string& new_name) {
     require_plain_folder_name(old_name, "save");
-    require_slot_name(new_name, MarkerEncoding::utf8);
-    const auto from = paths.Launcher_save_dir / old_name;
-    const auto to = paths.Launcher_save_dir / new_name;
+    require_slot_name(new_name);
+    const auto from = join_name(paths.Launcher_save_dir, old_name);
+    const auto to = join_name(paths.Launcher_save_dir, new_name);
     console_line("renaming..");
-    console_line("rename" + from.string() + "to" + to.string());
+    console_line("rename" + utf8_from_path(from) + "to" + utf8_from_path(to));
     rename_path(from, to);
     rewrite_marker_name(to, new_name);
 }
 
 void delete_save(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
-    if (!is_plain_folder_name(name) || !entry_exists(paths.Launcher_save_dir / name)) {
+    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.Launcher_save_dir, name))) {
         interaction.play_sound("sqek.wav");
         interaction.inform("U stupid", "This save don't exist");
         return;
     }
-    const auto slot = paths.Launcher_save_dir / name;
+    const auto slot = join_name(paths.Launcher_save_dir, name);
     console_line("la save " + name + " va etre suprr");
-    console_line(slot.string());
+    console_line(utf8_from_path(slot));
     if (interaction.ask_yes_no("Are you sure ?",
                                "Do you want to really reset this timeline ? :)")) {
         // Only a folder is a slot: a file of that name is left alone.

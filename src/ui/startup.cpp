@@ -9,6 +9,7 @@
 #include "core/console.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/update_check.hpp"
+#include "platform/media_backend.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_state.hpp"
 #include "ui/main_window.hpp"
@@ -20,9 +21,9 @@ namespace mg {
 namespace {
 
 void choose_media_backend() {
-    // Qt's ffmpeg backend crashes without an audio device; GStreamer stays silent instead.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    const auto backend = preferred_media_backend();
+    if (backend && qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
+        qputenv("QT_MEDIA_BACKEND", QByteArray::fromStdString(*backend));
     }
 }
 

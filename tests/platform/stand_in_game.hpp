@@ -3,12 +3,6 @@
 // Helpers for tests that run the stand-in game as a real process. Shared by the platform and
 // slot tests; kept header-only beside the tests that use it.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,35 +18,9 @@
 #include "core/launcher_paths.hpp"
 #include "platform/user_environment.hpp"
 #include "support/launcher_folder.hpp"
-
-extern char** environ;
+#include "support/scoped_environment.hpp"
 
 namespace mg::testing {
-
-// Sets environment variables for the life of a test and puts the old values back.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
-    }
-    void set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-  private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // A launcher folder whose live save folder is where the stand-in game looks for it: under the
 // temporary drive, for the real login name (the game runs as this user).
@@ -93,51 +61,24 @@ class GameLauncherFolder {
     LauncherPaths paths_;
 };
 
+// A process id (pid_t on POSIX, a DWORD on Windows).
+using ProcessId = int;
+
 struct ProcessState {
     std::string name;
-    char state = '?';
+    char state = '?';  // 'Z' or 'X' for ended; Windows tells only running ('R')
 };
 
-inline std::optional<ProcessState> process_state(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) {
-        return std::nullopt;
-    }
-    const auto open = line.find('(');
-    const auto close = line.rfind(')');
-    return ProcessState{line.substr(open + 1, close - open - 1), line[close + 2]};
-}
+std::optional<ProcessState> process_state(ProcessId pid);
 
 // Gone, or ended and only waiting to be reaped.
-inline bool process_gone(pid_t pid) {
-    const auto state = process_state(pid);
-    return !state || state->state == 'Z' || state->state == 'X';
-}
+bool process_gone(ProcessId pid);
 
 // Live processes named `name` whose working directory is `folder`: the games this test
-// started, whatever other tests on the machine run at the same time.
-inline std::vector<pid_t> processes_in(const std::filesystem::path& folder,
-                                       const std::string& name = "MOSSGROVE.exe") {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string text = entry.path().filename().string();
-        if (text.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const pid_t pid = std::stoi(text);
-        const auto state = process_state(pid);
-        if (!state || state->name != name || process_gone(pid)) {
-            continue;
-        }
-        std::error_code error;
-        const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-        if (!error && cwd == folder) {
-            found.push_back(pid);
-        }
-    }
-    return found;
-}
+// started, whatever other tests on the machine run at the same time. (Windows keeps no
+// working directory in its process list: there every live process of that name counts.)
+std::vector<ProcessId> processes_in(const std::filesystem::path& folder,
+                                    const std::string& name = "MOSSGROVE.exe");
 
 // Polls `condition` until it holds or `limit` has passed; returns whether it held.
 inline bool eventually(const std::function<bool()>& condition,
@@ -153,30 +94,9 @@ inline bool eventually(const std::function<bool()>& condition,
 }
 
 // Starts `program` as a direct child of the test, in `folder`.
-inline pid_t spawn_child(const std::filesystem::path& program,
-                         const std::filesystem::path& folder) {
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    std::filesystem::current_path(previous);
-    if (error != 0) {
-        throw std::runtime_error("cannot start " + path);
-    }
-    return pid;
-}
+ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder);
 
 // Ends a child the test started and reaps it.
-inline void end_child(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-}
+void end_child(ProcessId pid);
 
 }  // namespace mg::testing

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
+#include "core/file_system.hpp"
 #include "platform/game_process.hpp"
 #include "platform/stand_in_game.hpp"
 #include "slots/live_backup.hpp"
@@ -117,7 +119,7 @@ TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
     fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
     write_text(folder.live() / "file9", "new");
     EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
-    EXPECT_EQ(stamp.time, fs::last_write_time(folder.live() / "file0"));
+    EXPECT_EQ(stamp.time, modification_time(folder.live() / "file0"));
     EXPECT_EQ(read_text(folder.saves() / "A" / "file9"), "new");
     fs::remove(folder.saves() / "A" / "file9");
 
@@ -126,6 +128,27 @@ TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
     fs::last_write_time(folder.live() / "file0", *stamp.time - seconds(60));
     EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
     EXPECT_EQ(pop_ups, 2);
+}
+
+TEST(WatchStep, TwoSavesWithinOneSecondAreBothSynced) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    SaveStamp stamp;
+    ASSERT_TRUE(watch_step(folder.paths(), stamp, [] {}));
+    // Both saves fall in the same second of the clock.
+    while (std::chrono::system_clock::now().time_since_epoch() % seconds(1) >
+           std::chrono::milliseconds(400)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    write_text(folder.live() / "file0", "first");
+    EXPECT_TRUE(watch_step(folder.paths(), stamp, [] {}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    write_text(folder.live() / "file0", "second");
+    EXPECT_TRUE(watch_step(folder.paths(), stamp, [] {}));
+
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "second");
 }
 
 TEST(WatchStep, AFailedSyncIsNotRetriedOnTheNextStep) {
@@ -163,7 +186,7 @@ TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
     EXPECT_EQ(lines.back(), "copie de la save selectioner dans le LOCAL MOSSGROVE");
     EXPECT_FALSE(fs::exists(folder.live() / "stale"));
 
-    std::vector<pid_t> games;
+    std::vector<ProcessId> games;
     ASSERT_TRUE(eventually([&] {
         games = processes_in(folder.launcher());
         return games.size() == 1;
@@ -276,7 +299,12 @@ TEST(LiveBackup, IsNamedAfterTheSlotTheLiveMarkerNamesWhenThatIsSafe) {
         {"[Info]\nname = ..\n", "20261215T101500Z-unattached"},
         {"not an ini\n", "20261215T101500Z-unattached"},
         {"[Info]\nname = " + std::string(300, 'n') + "\n",
-         "20261215T101500Z-" + std::string(200, 'n')},
+         "20261215T101500Z-" + std::string(40, 'n')},
+        // Cut at a character boundary, never inside a letter, and never ending in a blank.
+        {"[Info]\nname = " + std::string(39, 'n') + "\xC3\xA9t\xC3\xA9\n",
+         "20261215T101500Z-" + std::string(39, 'n')},
+        {"[Info]\nname = " + std::string(39, 'n') + " x\n",
+         "20261215T101500Z-" + std::string(39, 'n')},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -236,8 +236,7 @@ TEST(Marker, ReadsBackExactlyTheNameItWasWrittenFor) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(marker_reads_back(row.name, MarkerEncoding::system_code_page), row.reads_back);
-        EXPECT_EQ(marker_reads_back(row.name, MarkerEncoding::utf8), row.reads_back);
+        EXPECT_EQ(marker_reads_back(row.name), row.reads_back);
         if (row.reads_back) {
             LauncherFolder folder;
             ConsoleCapture console;

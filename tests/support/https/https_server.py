@@ -26,6 +26,7 @@ import base64
 import json
 import os
 import ssl
+import stat
 import sys
 import threading
 import time
@@ -332,8 +333,16 @@ def watch_stdin():
     try:
         while sys.stdin.buffer.read(4096):
             pass
-    except OSError:
+    except (OSError, ValueError):
         pass
+    os._exit(0)
+
+
+def watch_parent_and_stop_file(stop_file):
+    # Ends with the test that started it, or when the test asks through the stop file.
+    parent = os.getppid()
+    while os.getppid() == parent and not (stop_file and os.path.exists(stop_file)):
+        time.sleep(0.2)
     os._exit(0)
 
 
@@ -344,6 +353,8 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--watch-stdin", action="store_true")
+    parser.add_argument("--watch-parent", action="store_true")
+    parser.add_argument("--stop-file")
     args = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -353,8 +364,13 @@ def main():
     server.ssl_context = context
     server.state = State()
 
-    if args.watch_stdin:
+    # A stdin that is not a pipe (closed, or the null device) says nothing about the test.
+    if args.watch_stdin and stat.S_ISFIFO(os.fstat(0).st_mode):
         threading.Thread(target=watch_stdin, daemon=True).start()
+    if args.watch_parent or args.stop_file:
+        threading.Thread(
+            target=watch_parent_and_stop_file, args=(args.stop_file,), daemon=True
+        ).start()
 
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:

@@ -7,15 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -36,19 +32,6 @@ std::string lower(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return out;
-}
-
-bool tcp_connects(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    close(fd);
-    return ok;
 }
 
 // The port file holds one decimal number once the server listens.
@@ -118,31 +101,31 @@ HttpsTestServer::HttpsTestServer() {
     dir_ = detail::make_temp_dir("mg-https-server-");
     const std::string port_file = dir_ + "/port";
     const std::string log_file = dir_ + "/server.log";
+    using detail::program_path;
 
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        fail_start("cannot create a pipe");
-    stdin_pipe_ = fds[1];
     try {
-        pid_ = detail::spawn({"python3", MG_HTTPS_SERVER_SCRIPT, "--cert", certs.cert_file, "--key",
-                              certs.key_file, "--port-file", port_file, "--watch-stdin"},
-                             detail::SpawnOptions{log_file, fds[0]});
+        // The server ends when its stdin closes, when this process ends, or when the stop
+        // file appears (the one way left where the server cannot be given a pipe).
+        child_ =
+            detail::spawn({MG_PYTHON3_PROGRAM, program_path(MG_HTTPS_SERVER_SCRIPT), "--cert",
+                           program_path(certs.cert_file), "--key", program_path(certs.key_file),
+                           "--port-file", program_path(port_file), "--stop-file",
+                           program_path(dir_ + "/stop"), "--watch-stdin", "--watch-parent"},
+                          detail::SpawnOptions{log_file, true});
     } catch (const std::exception& e) {
-        close(fds[0]);
         fail_start(e.what());
     }
-    close(fds[0]);
 
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (true) {
         int code = 0;
-        if (detail::has_exited(pid_, code)) {
-            pid_ = -1;
+        if (detail::has_exited(child_, code)) {
+            child_ = {};
             fail_start("python3 exited with code " + std::to_string(code));
         }
         if (port_ == 0)
             port_ = read_port(port_file);
-        if (port_ != 0 && tcp_connects(port_))
+        if (port_ != 0 && detail::loopback_accepts(port_))
             break;
         if (std::chrono::steady_clock::now() > deadline)
             fail_start(port_ == 0 ? "no port reported within 10 s"
@@ -162,11 +145,10 @@ HttpsTestServer::~HttpsTestServer() {
 }
 
 void HttpsTestServer::shut_down() {
-    if (stdin_pipe_ >= 0)
-        close(stdin_pipe_);
-    stdin_pipe_ = -1;
-    detail::stop(pid_);
-    pid_ = -1;
+    if (!dir_.empty()) {
+        std::ofstream(detail::from_utf8(dir_ + "/stop")).put('\n');
+    }
+    detail::stop(child_);
     if (!dir_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);

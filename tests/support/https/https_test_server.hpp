@@ -6,6 +6,8 @@
 //   // point the code under test at server.url("/file"), trusting server.ca_file()
 #pragma once
 
+#include "child_process.hpp"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -70,10 +72,9 @@ class HttpsTestServer {
     [[noreturn]] void fail_start(const std::string& why);
     void shut_down();
 
-    int pid_ = -1;
-    int stdin_pipe_ = -1;  // closing it also ends the server if we crash
+    detail::Child child_;  // closing its stdin also ends the server if we crash
     int port_ = 0;
-    std::string dir_;  // port file and server log
+    std::string dir_;  // port file, stop file and server log
 };
 
 }  // namespace mg::testing

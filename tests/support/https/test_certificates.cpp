@@ -2,12 +2,12 @@
 
 #include "child_process.hpp"
 
-#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -38,9 +38,9 @@ authorityKeyIdentifier = keyid,issuer
 struct CertificateFolder {
     TestCertificates files;
     std::string dir;
-    pid_t owner = getpid();
+    long owner = current_process_id();
     ~CertificateFolder() {
-        if (!dir.empty() && getpid() == owner) {
+        if (!dir.empty() && current_process_id() == owner) {
             std::error_code ignored;
             std::filesystem::remove_all(dir, ignored);
         }
@@ -48,9 +48,9 @@ struct CertificateFolder {
 };
 
 void run_openssl(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<std::string> argv{"openssl"};
+    std::vector<std::string> argv{MG_OPENSSL_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    int code = run(argv, SpawnOptions{log, -1});
+    int code = run(argv, SpawnOptions{log, false});
     if (code != 0) {
         throw std::runtime_error("openssl " + args.front() + " failed (exit " +
                                  std::to_string(code) + "): " + read_text_file(log));
@@ -59,9 +59,11 @@ void run_openssl(const std::vector<std::string>& args, const std::string& log) {
 
 void make_certificates(CertificateFolder& folder) {
     folder.dir = make_temp_dir("mg-test-ca-");
-    const std::string d = folder.dir + "/";
-    const std::string config = d + "openssl.cnf", log = d + "openssl.log";
-    std::ofstream(config) << kOpensslConfig;
+    const std::string native = folder.dir + "/";
+    // openssl may be the build machine's own program (under Wine): it is given its own paths.
+    const std::string d = program_path(folder.dir) + "/";
+    const std::string config = d + "openssl.cnf", log = native + "openssl.log";
+    std::ofstream(from_utf8(native + "openssl.cnf")) << kOpensslConfig;
     // EC P-256 keys: generated in milliseconds, accepted everywhere.
     const std::vector<std::string> new_key{"-newkey", "ec", "-pkeyopt",
                                            "ec_paramgen_curve:prime256v1", "-nodes"};
@@ -84,19 +86,22 @@ void make_certificates(CertificateFolder& folder) {
                  d + "ca.key", "-set_serial", std::to_string(serial), "-days", "30", "-sha256",
                  "-extfile", config, "-extensions", "server_ext", "-out", d + "server.pem"},
                 log);
-    folder.files = {d + "ca.pem", d + "server.pem", d + "server.key"};
+    folder.files = {native + "ca.pem", native + "server.pem", native + "server.key"};
 }
 
 }  // namespace
 
 std::string make_temp_dir(const std::string& name_prefix) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + name_prefix + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder from " + pattern);
-    return buffer.data();
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = base / (name_prefix + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            return utf8(candidate);
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder in " + utf8(base));
 }
 
 const TestCertificates& test_certificates() {
