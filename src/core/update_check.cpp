@@ -12,6 +12,8 @@ namespace {
 // Start-up waits for the check, so it must not hang on a slow network.
 constexpr long update_time_limit_seconds = 10;
 
+}  // namespace
+
 std::string newest_tag(const std::string& body) {
     nlohmann::json listing;
     try {
@@ -25,8 +27,6 @@ std::string newest_tag(const std::string& body) {
     }
     return listing.front()["name"].get<std::string>();
 }
-
-}  // namespace
 
 void update_check(std::string& version, Interaction& interaction,
                   const LauncherSettings& settings) {
