@@ -14,8 +14,10 @@ namespace {
 class ScratchFolder {
   public:
     ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "mossgrove-fuzz-XXXXXX").string();
+        // The process id in the name lets ./scripts/fuzz clear what an interrupted run leaves.
+        std::string pattern = (std::filesystem::temp_directory_path() /
+                               ("mossgrove-fuzz-" + std::to_string(::getpid()) + "-XXXXXX"))
+                                  .string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::perror("cannot make the scratch folder");
             std::abort();
