@@ -25,7 +25,8 @@ void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp);
 void apply_stored_permissions(const std::filesystem::path& to, unsigned mode);
 
 // A name for a temporary file beside `target`, unique within this process and hidden from
-// plain listings, so that it can be renamed over the target once complete.
+// plain listings, so that it can be renamed over the target once complete. The name is short
+// whatever the target's name: ".mg.partial-<process>-<count>" (see is_temporary_name).
 std::filesystem::path temporary_sibling(const std::filesystem::path& target);
 
 }  // namespace mg
