@@ -122,8 +122,17 @@ void CopyJournal::write(const std::string& content) {
 }
 
 bool finish_interrupted_copy(const fs::path& folder) {
+    std::error_code ignored_error;
     const fs::path journal = folder / copy_journal_name;
     if (!is_file(journal)) {
+        // The journal's own temporary file, from a kill before the journal was in place.
+        if (is_folder(folder)) {
+            for (const fs::path& entry : list_entries(folder)) {
+                if (is_temporary_name(entry.filename().string())) {
+                    fs::remove(entry, ignored_error);
+                }
+            }
+        }
         return false;
     }
     const std::string content = read_file(journal);
