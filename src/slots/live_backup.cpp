@@ -10,6 +10,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
+#include "platform/file_attributes.hpp"
 #include "slots/marker.hpp"
 
 namespace mg {
@@ -101,7 +102,10 @@ void prune_backups(const std::filesystem::path& folder, const std::string& newes
     const std::size_t surplus = older.size() - (live_backups_kept - 1);
     for (std::size_t i = 0; i < surplus; ++i) {
         try {
-            remove_tree(folder / older[i]);
+            // Out of the way first, so a removal cut short leaves no half backup behind.
+            const auto doomed = temporary_sibling(folder / older[i]);
+            rename_path(folder / older[i], doomed);
+            remove_tree(doomed);
         } catch (const LauncherError& failure) {
             console_error(std::string("cannot remove an old backup: ") + failure.what());
         }
@@ -123,7 +127,17 @@ std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths
         name = base + "-" + std::to_string(n);
     }
     const auto backup = folder / name;
-    copy_tree(paths.save_appdata_local, backup, false);
+    // Made under a temporary name and renamed whole, so a backup cut short never passes for one;
+    // such a leftover is removed when the launcher starts again.
+    const auto staging = temporary_sibling(backup);
+    try {
+        copy_tree(paths.save_appdata_local, staging, false);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(staging, ignored);
+        throw;
+    }
+    rename_path(staging, backup);
     console_line("backup of LOCAL MOSSGROVE in " + backup.string());
     prune_backups(folder, name);
     return backup;

@@ -15,7 +15,9 @@ inline constexpr std::size_t live_backups_kept = 20;
 // `backups`/<UTC time>-<slot its marker names, or "unattached">, so a play-through that was
 // never synced into a slot is not lost. Does nothing when the live save folder is missing or
 // empty. Prints the folder it made and keeps only the newest `live_backups_kept` backups.
-// Throws LauncherError when the copy fails; nothing has been wiped by then.
+// The backup appears whole or not at all: it is copied under a temporary name and renamed at the
+// end. Throws LauncherError when the copy fails; nothing has been wiped by then, and no backup
+// is left.
 std::optional<std::filesystem::path> keep_live_backup(
     const LauncherPaths& paths,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

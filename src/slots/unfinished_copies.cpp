@@ -34,11 +34,28 @@ void put_right_each(const std::filesystem::path& parent) {
     }
 }
 
+// Backups are made, and old ones removed, under a temporary name (keep_live_backup).
+void remove_unfinished_backups(const std::filesystem::path& backups) {
+    if (!is_folder(backups)) {
+        return;
+    }
+    try {
+        for (const auto& entry : list_entries(backups)) {
+            if (is_temporary_name(entry.filename().string())) {
+                remove_tree(entry);
+            }
+        }
+    } catch (const std::exception& failure) {
+        console_error(std::string("cannot remove an unfinished backup: ") + failure.what());
+    }
+}
+
 }  // namespace
 
 void finish_interrupted_copies(const LauncherPaths& paths) {
     put_right(paths.save_appdata_local);
     put_right_each(paths.Launcher_save_dir);
+    remove_unfinished_backups(paths.var_launcher_path / "backups");
     put_right_each(paths.var_launcher_path / "backups");
 }
 

@@ -324,6 +324,7 @@ TEST(Run, AFailedBackupStopsTheLoadBeforeTheWipe) {
     EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
                  CopyTreeError);
     EXPECT_EQ(read_text(folder.live() / "file0"), "unsynced play");
+    EXPECT_TRUE(backups_of(folder.paths()).empty()) << "no half backup passes for one";
     EXPECT_TRUE(interaction.sounds.empty());
 }
 

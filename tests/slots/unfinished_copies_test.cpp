@@ -51,6 +51,9 @@ TEST(StartUp, FinishesOrUndoesEveryCopyThatWasCutShort) {
     write_text(backups / "20260101T000000Z-A" / "file0", "whole backup");
     fs::create_directories(backups / "20260102T000000Z-A");
     killed_copy(backups / "20260102T000000Z-A", false, true);
+    // A backup killed while it was made under its temporary name, and one killed while removed.
+    write_text(backups / ".mg.partial-77-1" / "file0", "half a backup");
+    write_text(backups / ".mg.partial-77-2" / "sub" / "file9", "half a removed backup");
     write_text(folder.saves() / "C" / "file0", "untouched");
     write_text(folder.saves() / "C" / ".file0.partial-77-3", "half");
 
