@@ -3,6 +3,8 @@
 //   tick: the logic of one refresh tick (list 200 slots and 50 builds, the running check, the
 //         summary of a slot, a watch step that finds no change) / starting and reaping `ps -e`
 //   sync: save() of a live save folder of 200 files, 50 MB, into an existing slot / `cp -a`
+//   sync of a rewritten save: the same after the game wrote every file anew (each file then is
+//         written and flushed to the disk) / `cp -a` onto an existing copy, which flushes nothing
 // Usage: slots_bench [runs]
 
 #include <fcntl.h>
@@ -146,6 +148,16 @@ int main(int argc, char** argv) {
     const double cp_over = median_ms(copy_runs, [&] {
         run_program({"cp", "-a", "-T", paths.save_appdata_local.string(), copy.string()});
     });
+    // The game rewrote every file: new modification times, so every file is copied again.
+    int generation = 0;
+    const double sync_rewritten = median_ms(copy_runs, [&] {
+        ++generation;
+        for (const auto& entry : fs::directory_iterator(paths.save_appdata_local)) {
+            fs::last_write_time(
+                entry.path(), fs::file_time_type::clock::now() + std::chrono::seconds(generation));
+        }
+        mg::save(paths);
+    });
     // And the sync's own share: into a slot that does not exist yet.
     const auto slot = paths.Launcher_save_dir / "slot 0";
     std::vector<double> fresh;
@@ -166,5 +178,9 @@ int main(int argc, char** argv) {
                 sync / cp_over);
     std::printf("  sync into a new slot %.1f ms: ratio to cp -a into a new folder %.3f\n",
                 sync_fresh, sync_fresh / cp);
+    std::printf(
+        "  sync after the game rewrote every file %.1f ms: ratio to cp -a onto an existing "
+        "copy %.3f\n",
+        sync_rewritten, sync_rewritten / cp_over);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "core/error.hpp"
 #include "core/text_paths.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace mg {
@@ -154,16 +155,28 @@ std::string read_file(const fs::path& file) {
     return content.str();
 }
 
+bool is_temporary_name(const std::string& file_name) {
+    // ".<anything>.partial-<digits>-<digits>"
+    const std::string marker = ".partial-";
+    const auto at = file_name.rfind(marker);
+    if (file_name.empty() || file_name.front() != '.' || at == std::string::npos || at == 0) {
+        return false;
+    }
+    const std::string tail = file_name.substr(at + marker.size());
+    const auto dash = tail.find('-');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dash != std::string::npos && digits(tail.substr(0, dash)) &&
+           digits(tail.substr(dash + 1));
+}
+
 void replace_through_temporary(const fs::path& target,
                                const std::function<void(const fs::path& temporary)>& fill) {
     const fs::path temporary = temporary_sibling(target);
     try {
         fill(temporary);
-        std::error_code error;
-        fs::rename(temporary, target, error);
-        if (error) {
-            raise_file_error(error, "cannot replace", target);
-        }
+        rename_over(temporary, target);
     } catch (...) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -182,7 +195,9 @@ void write_file_atomically(const fs::path& file, std::string_view content) {
         if (!out) {
             raise_file_error(std::make_error_code(std::errc::io_error), "cannot write", file);
         }
+        flush_file(temporary);
     });
+    flush_folder(file.parent_path());
 }
 
 }  // namespace mg

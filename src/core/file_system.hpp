@@ -37,12 +37,19 @@ std::optional<fs::file_time_type> modification_time(const fs::path& file);
 
 std::string read_file(const fs::path& file);
 
+// Whether `file_name` is the name of a temporary file the launcher writes before renaming it
+// into place (temporary_sibling), also in the longer form of earlier launchers
+// (".<file name>.partial-<process>-<count>"). Such a file is never a save: a copy skips it
+// and removes it from the folders it copies into.
+bool is_temporary_name(const std::string& file_name);
+
 // Writes `target` through a temporary file in the same folder: `fill` makes the temporary file
 // complete, then it is renamed over the target. A failure removes the temporary file, so the
 // target is always either its old self or the whole new file.
 void replace_through_temporary(const fs::path& target,
                                const std::function<void(const fs::path& temporary)>& fill);
-// Writes through a temporary file in the same folder, renamed over the target at the end.
+// Writes through a temporary file in the same folder, flushed to the disk and then renamed over
+// the target; the folder is flushed last, so the new content survives a crash of the machine.
 void write_file_atomically(const fs::path& file, std::string_view content);
 
 }  // namespace mg

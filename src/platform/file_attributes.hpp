@@ -29,7 +29,8 @@ std::filesystem::file_time_type modification_time_of(const FileStamp& stamp);
 void apply_stored_permissions(const std::filesystem::path& to, unsigned mode);
 
 // A name for a temporary file beside `target`, unique within this process and hidden from
-// plain listings, so that it can be renamed over the target once complete.
+// plain listings, so that it can be renamed over the target once complete. The name is short
+// whatever the target's name: ".mg.partial-<process>-<count>" (see is_temporary_name).
 std::filesystem::path temporary_sibling(const std::filesystem::path& target);
 
 }  // namespace mg

@@ -53,8 +53,8 @@ void apply_stored_permissions(const std::filesystem::path& to, unsigned mode) {
 
 std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    const std::string name = "." + target.filename().string() + ".partial-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const std::string name =
+        ".mg.partial-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     return target.parent_path() / name;
 }
 

@@ -80,8 +80,7 @@ void apply_stored_permissions(const std::filesystem::path&, unsigned) {}
 
 std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    const std::wstring name = L"." + target.filename().wstring() + L".partial-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+    const std::wstring name = L".mg.partial-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(counter++);
     return target.parent_path() / name;
 }

@@ -12,6 +12,7 @@
 #include "core/file_system.hpp"
 #include "core/names.hpp"
 #include "core/text_paths.hpp"
+#include "platform/file_attributes.hpp"
 #include "slots/marker.hpp"
 
 namespace mg {
@@ -139,7 +140,10 @@ void prune_backups(const std::filesystem::path& folder, const std::vector<std::s
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i < surplus) {
             try {
-                remove_tree(join_name(folder, order[i]));
+                // Out of the way first, so a removal cut short leaves no half backup behind.
+                const auto doomed = temporary_sibling(join_name(folder, order[i]));
+                rename_path(join_name(folder, order[i]), doomed);
+                remove_tree(doomed);
                 continue;
             } catch (const LauncherError& failure) {
                 console_error(std::string("cannot remove an old backup: ") + failure.what());
@@ -169,7 +173,17 @@ std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths
     order.push_back(name);
     write_order(folder, order);
     const auto backup = join_name(folder, name);
-    copy_tree(paths.save_appdata_local, backup, false);
+    // Made under a temporary name and renamed whole, so a backup cut short never passes for one;
+    // such a leftover is removed when the launcher starts again.
+    const auto staging = temporary_sibling(backup);
+    try {
+        copy_tree(paths.save_appdata_local, staging, false);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(staging, ignored);
+        throw;
+    }
+    rename_path(staging, backup);
     console_line("backup of LOCAL MOSSGROVE in " + utf8_from_path(backup));
     prune_backups(folder, order);
     return backup;

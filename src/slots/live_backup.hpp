@@ -17,7 +17,9 @@ inline constexpr std::size_t live_backups_kept = 20;
 // empty. Prints the folder it made and keeps only the `live_backups_kept` backups made last,
 // the one just made always among them: `backups`/"order.txt" records the order they were made
 // in, since the clock (and so the names) may go backwards between two loads.
-// Throws LauncherError when the record or the copy fails; nothing has been wiped by then.
+// The backup appears whole or not at all: it is copied under a temporary name and renamed at the
+// end. Throws LauncherError when the record or the copy fails; nothing has been wiped by then,
+// and no half backup is left.
 std::optional<std::filesystem::path> keep_live_backup(
     const LauncherPaths& paths,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

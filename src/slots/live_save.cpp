@@ -18,6 +18,19 @@ void print_folders(const LauncherPaths& paths) {
     console_line("les Save du Launcher se trouve a " + utf8_from_path(paths.Launcher_save_dir));
 }
 
+// Copies into the attached slot what changed in the live save folder since the last sync.
+// Returns whether anything did: then the game may still be writing, and the next step looks again.
+bool catch_up(const LauncherPaths& paths) {
+    if (!is_file(paths.save_appdata_local / marker_file_name)) {
+        return false;
+    }
+    const std::string slot = read_marker_name(paths.save_appdata_local);
+    if (!is_plain_folder_name(slot)) {
+        return false;
+    }
+    return copy_tree(paths.save_appdata_local, join_name(paths.Launcher_save_dir, slot), true) > 0;
+}
+
 }  // namespace
 
 void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
@@ -69,21 +82,24 @@ void save(const LauncherPaths& paths) {
 bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
                 const std::function<void()>& before_sync) {
     const auto file0 = paths.save_appdata_local / "file0";
-    if (!is_file(file0)) {
-        return false;
+    const auto seen = is_file(file0) ? modification_time(file0) : std::nullopt;
+    if (seen && seen != stamp.time) {
+        // Stored before the sync, so a failing sync is not retried on every tick.
+        const auto again = modification_time(file0);
+        stamp.time = again ? again : seen;
+        stamp.slot_may_lag = false;
+        if (before_sync) {
+            before_sync();
+        }
+        save(paths);
+        stamp.slot_may_lag = true;
+        return true;
     }
-    const auto seen = modification_time(file0);
-    if (!seen || seen == stamp.time) {
-        return false;
+    if (stamp.slot_may_lag) {
+        stamp.slot_may_lag = false;
+        stamp.slot_may_lag = catch_up(paths);
     }
-    // Stored before the sync, so a failing sync is not retried on every tick.
-    const auto again = modification_time(file0);
-    stamp.time = again ? again : seen;
-    if (before_sync) {
-        before_sync();
-    }
-    save(paths);
-    return true;
+    return false;
 }
 
 }  // namespace mg

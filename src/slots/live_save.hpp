@@ -14,6 +14,9 @@ namespace mg {
 // The modification time of the live "file0" as last seen; none before the game first saved.
 struct SaveStamp {
     std::optional<std::filesystem::file_time_type> time;
+    // Set by a sync: the game writes the other files of a save a moment after "file0", so the
+    // slot may still lack some of them until a later watch step has caught up.
+    bool slot_may_lag = false;
 };
 
 SaveStamp take_initial_stamp(const LauncherPaths& paths);
@@ -28,6 +31,10 @@ void save(const LauncherPaths& paths);
 
 // One watch step of the refresh tick: when the live "file0" has a new modification time,
 // stores it, calls `before_sync` (the window opens its pop-up), runs save() and returns true.
+// Otherwise, after a sync, it brings the slot up to date with what the game wrote since (the
+// rest of the same save), quietly and without calling `before_sync`, on every step until the
+// slot already holds everything; then returns false. A failing catch-up is not retried.
+// Throws what save() and copy_tree throw.
 bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
                 const std::function<void()>& before_sync);
 

@@ -10,6 +10,7 @@
 #include "core/launcher_paths.hpp"
 #include "core/update_check.hpp"
 #include "platform/media_backend.hpp"
+#include "slots/unfinished_copies.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_state.hpp"
 #include "ui/main_window.hpp"
@@ -41,6 +42,7 @@ void bring_up(LauncherState& state) {
     state.win_loading = create_win_loading(
         state.ui_root, state.screen_width, state.screen_height,
         QString::fromStdString((state.paths.var_launcher_path / "loading.png").string()));
+    finish_interrupted_copies(state.paths);
     state.last_time_save = take_initial_stamp(state.paths);
     verification(state.paths);
     console_line("end of verification");

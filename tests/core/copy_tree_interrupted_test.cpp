@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "core/copy_journal.hpp"
 #include "core/copy_tree.hpp"
 #include "temp_folder.hpp"
 
@@ -102,6 +105,59 @@ TEST(CopyTreeKilledPartWay, LeavesEveryFileWholeOldOrNew) {
             fill(temp / "slot" / ("file" + std::to_string(i)), 'O');
         }
         RecordProperty("old_files_at_" + std::to_string(delay_ms), old_files);
+    }
+}
+
+void refill(const fs::path& folder, char byte) {
+    for (int i = 0; i < file_count; ++i) {
+        fill(folder / ("file" + std::to_string(i)), byte);
+    }
+}
+
+void kill_after(const fs::path& source, const fs::path& destination,
+                std::chrono::microseconds delay) {
+    const pid_t child = spawn_copy(source, destination);
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+TEST(CopyTreeKilledPartWay, IsUndoneOrFinishedAtTheNextStartSoNoFolderMixesTwoCopies) {
+    TempFolder temp;
+    refill(temp / "live", 'N');
+    refill(temp / "slot", 'O');
+    // How long a whole copy takes here, so the kills fall inside it.
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    const pid_t whole = spawn_copy(temp / "live", temp / "slot");
+    ::waitpid(whole, &status, 0);
+    const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+
+    for (const double fraction : {0.1, 0.3, 0.5, 0.7, 0.9, 0.97}) {
+        SCOPED_TRACE(fraction);
+        refill(temp / "slot", 'O');
+        kill_after(temp / "live", temp / "slot",
+                   std::chrono::microseconds(static_cast<long>(duration.count() * fraction)));
+
+        finish_interrupted_copy(temp / "slot");  // what the launcher does when it starts
+
+        std::string contents;
+        for (int i = 0; i < file_count; ++i) {
+            contents += uniform_content(temp / "slot" / ("file" + std::to_string(i)));
+        }
+        EXPECT_TRUE(contents == std::string(file_count, 'O') ||
+                    contents == std::string(file_count, 'N'))
+            << "the slot holds " << contents;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temp / "slot")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"file0", "file1", "file2", "file3", "file4", "file5"}))
+            << "temporary files or a journal stayed";
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -122,6 +123,108 @@ TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
     EXPECT_EQ(read_text(temp / "dst" / "a-good"), "a");
     EXPECT_EQ(read_text(temp / "dst" / "sub" / "z-good"), "z");
     EXPECT_TRUE(fs::is_directory(temp / "dst" / "blocked" / "inside"));
+}
+
+TEST(CopyTree, RefusesALinkBackIntoTheTreeAndCopiesTheRest) {
+    TempFolder temp;
+    write_text(temp / "src" / "file0", "save");
+    write_text(temp / "src" / "sub" / "file9", "nine");
+    // Two ways back to the top, and one from deeper down: entered, each would nest forever.
+    fs::create_directory_symlink(".", temp / "src" / "again");
+    fs::create_directory_symlink(".", temp / "src" / "and-again");
+    fs::create_directory_symlink("..", temp / "src" / "sub" / "up");
+    // The same outside folder reached twice is no loop.
+    write_text(temp / "elsewhere" / "shared.txt", "shared");
+    fs::create_directory_symlink(temp / "elsewhere", temp / "src" / "one");
+    fs::create_directory_symlink(temp / "elsewhere", temp / "src" / "sub" / "two");
+
+    try {
+        copy_tree(temp / "src", temp / "dst", false);
+        FAIL() << "expected the loops to be refused";
+    } catch (const CopyTreeError& failure) {
+        ASSERT_EQ(failure.failures().size(), 3u) << failure.what();
+        for (const CopyFailure& entry : failure.failures()) {
+            EXPECT_NE(entry.reason.find("link loop"), std::string::npos) << entry.reason;
+        }
+    }
+    EXPECT_EQ(read_text(temp / "dst" / "file0"), "save");
+    EXPECT_EQ(read_text(temp / "dst" / "sub" / "file9"), "nine");
+    EXPECT_EQ(read_text(temp / "dst" / "one" / "shared.txt"), "shared");
+    EXPECT_EQ(read_text(temp / "dst" / "sub" / "two" / "shared.txt"), "shared");
+    EXPECT_FALSE(fs::exists(temp / "dst" / "again"));
+    EXPECT_FALSE(fs::exists(temp / "dst" / "sub" / "up"));
+}
+
+TEST(CopyTree, TemporaryFilesAreNeverCopiedAndLeftoversAreRemoved) {
+    TempFolder temp;
+    write_text(temp / "src" / "file0", "save");
+    // Left by copies that were killed, in this launcher's form and in the longer earlier one.
+    const std::vector<std::string> leftovers = {".mg.partial-4242-0", ".file0.partial-4242-17",
+                                                ".mossgrove.ini.partial-1-2"};
+    for (const std::string& name : leftovers) {
+        write_text(temp / "src" / name, "half a save");
+        write_text(temp / "src" / "sub" / name, "half a save");
+        write_text(temp / "dst" / name, "half a save");
+        write_text(temp / "dst" / "sub" / name, "half a save");
+    }
+    // Names that only look a little like them are the game's own.
+    const std::vector<std::string> kept = {"file0.partial-1-2", ".partial-1-2", ".x.partial-1",
+                                           ".x.partial-a-2", ".x.partial-1-2.bak"};
+    for (const std::string& name : kept) {
+        write_text(temp / "src" / name, "game file");
+    }
+
+    copy_tree(temp / "src", temp / "dst", true);
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(temp / "dst")) {
+        names.push_back(entry.path().lexically_relative(temp / "dst").string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("file0");
+    expected.push_back("sub");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST(CopyTree, CopiesFilesWithTheLongestLegalNames) {
+    TempFolder temp;
+    for (const std::size_t length : {240u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        write_text(temp / "src" / name, "long");
+        copy_tree(temp / "src", temp / "dst", true);
+        EXPECT_EQ(read_text(temp / "dst" / name), "long");
+        fs::remove(temp / "src" / name);
+    }
+}
+
+TEST(CopyTree, LeavesAFileThatIsAlreadyThereAndReplacesOneThatChanged) {
+    TempFolder temp;
+    write_text(temp / "src" / "same", "same");
+    write_text(temp / "src" / "newer", "new");
+    write_text(temp / "src" / "longer", "longer");
+    write_text(temp / "src" / "locked", "lock");
+    copy_tree(temp / "src", temp / "dst", true);
+    // Same size and times, other content: only a file the copy left alone keeps it.
+    write_text(temp / "dst" / "same", "SAME");
+    set_times(temp / "dst" / "same", 1600000000);
+    set_times(temp / "src" / "same", 1600000000);
+    set_times(temp / "src" / "newer", 1600000000);
+    write_text(temp / "src" / "longer", "longer still");
+    set_times(temp / "src" / "longer", 1600000000);
+    set_times(temp / "dst" / "longer", 1600000000);
+    fs::permissions(temp / "src" / "locked", fs::perms::owner_read);
+
+    EXPECT_EQ(copy_tree(temp / "src", temp / "dst", true), 3u);
+
+    EXPECT_EQ(read_text(temp / "dst" / "same"), "SAME");
+    EXPECT_EQ(read_text(temp / "dst" / "newer"), "new");
+    EXPECT_EQ(stat_of(temp / "dst" / "newer").st_mtim.tv_sec, 1600000000);
+    EXPECT_EQ(read_text(temp / "dst" / "longer"), "longer still");
+    EXPECT_EQ(stat_of(temp / "dst" / "locked").st_mode & 0777, 0400u);
+    EXPECT_EQ(copy_tree(temp / "src", temp / "dst", true), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "core/copy_tree.hpp"
@@ -121,9 +122,9 @@ TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
     EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
     EXPECT_EQ(stamp.time, modification_time(folder.live() / "file0"));
     EXPECT_EQ(read_text(folder.saves() / "A" / "file9"), "new");
-    fs::remove(folder.saves() / "A" / "file9");
 
     EXPECT_FALSE(watch_step(folder.paths(), stamp, count));  // same time: nothing
+    fs::remove(folder.saves() / "A" / "file9");
     // An older time counts as well.
     fs::last_write_time(folder.live() / "file0", *stamp.time - seconds(60));
     EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
@@ -149,6 +150,32 @@ TEST(WatchStep, TwoSavesWithinOneSecondAreBothSynced) {
     EXPECT_TRUE(watch_step(folder.paths(), stamp, [] {}));
 
     EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "second");
+}
+
+TEST(WatchStep, FilesWrittenAfterFile0FollowOnTheNextStepsWithoutAnotherPopUp) {
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    write_text(folder.saves() / "A" / "file9", "save 1 nine");
+    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    SaveStamp stamp = take_initial_stamp(folder.paths());
+    int pop_ups = 0;
+    const auto count = [&] { ++pop_ups; };
+
+    // The game writes save 2: "file0" first, the rest a moment later, after the sync.
+    write_text(folder.live() / "file0", "save 2");
+    fs::last_write_time(folder.live() / "file0", *stamp.time + seconds(10));
+    EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
+    write_text(folder.live() / "file9", "save 2 nine");
+    write_text(folder.live() / "sub" / "mossgrove.ini", "save 2 settings");
+    ConsoleCapture console;
+
+    EXPECT_FALSE(watch_step(folder.paths(), stamp, count));
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "save 2");
+    EXPECT_EQ(read_text(folder.saves() / "A" / "file9"), "save 2 nine");
+    EXPECT_EQ(read_text(folder.saves() / "A" / "sub" / "mossgrove.ini"), "save 2 settings");
+    EXPECT_FALSE(watch_step(folder.paths(), stamp, count));  // they agree: nothing more
+    EXPECT_EQ(pop_ups, 1);
+    EXPECT_TRUE(console.lines().empty()) << "the catching up is quiet";
 }
 
 TEST(WatchStep, AFailedSyncIsNotRetriedOnTheNextStep) {
@@ -207,6 +234,52 @@ TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
 
     kill_game();
     EXPECT_TRUE(process_gone(games.front()));
+}
+
+// The save number a stand-in game file came from: the fourth line of "file0", the number in
+// "file9"; -1 when the file is missing.
+int save_number(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (file.filename() == "file9") {
+        in >> line >> line;
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            std::getline(in, line);
+        }
+    }
+    return in ? std::atoi(line.c_str()) : -1;
+}
+
+TEST(Sync, AGameThatWritesItsSaveInStepsEndsWithTheWholeSaveInTheSlot) {
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment, 2000);
+    environment.set("MOSSGROVE_STAND_IN_FILE_GAP_MS", "300");
+    make_slot(folder.paths(), "A");
+    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    SaveStamp stamp = take_initial_stamp(folder.paths());
+    ConsoleCapture console;
+    const pid_t game = spawn_child(folder.install_game(folder.root() / "game"), folder.launcher());
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The sync starts right after the game wrote "file0", before the rest of its save.
+        ASSERT_TRUE(eventually(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return watch_step(folder.paths(), stamp, [] {});
+            },
+            seconds(5)));
+        const int synced = save_number(folder.saves() / "A" / "file0");
+        // One refresh tick later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_FALSE(watch_step(folder.paths(), stamp, [] {}));
+        EXPECT_EQ(save_number(folder.saves() / "A" / "file0"), synced);
+        EXPECT_EQ(save_number(folder.saves() / "A" / "file9"), synced)
+            << "the slot mixes two saves";
+    }
+    end_child(game);
 }
 
 TEST(Run, RefusesABadOrMissingSlotBeforeTouchingAnything) {
@@ -276,6 +349,7 @@ TEST(Run, AFailedBackupStopsTheLoadBeforeTheWipe) {
     EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
                  CopyTreeError);
     EXPECT_EQ(read_text(folder.live() / "file0"), "unsynced play");
+    EXPECT_TRUE(backups_of(folder.paths()).empty()) << "no half backup passes for one";
     EXPECT_TRUE(interaction.sounds.empty());
 }
 

@@ -10,6 +10,8 @@
 //   MOSSGROVE_STAND_IN_RUN_FOR_MS     ends by itself after this many ms; 0 runs until killed
 //                                     (default 0)
 //   MOSSGROVE_STAND_IN_NAME           the player's name written to "mossgrove.ini" (default Moss)
+//   MOSSGROVE_STAND_IN_FILE_GAP_MS    pause between "file0" and the other files of one save, in ms,
+//                                     as a game that writes its save in steps (default 0)
 //   SystemDrive, WINEPREFIX, HOME     where the live save folder lies, as for the launcher
 
 #include <chrono>
@@ -85,11 +87,13 @@ void write_in_place(const std::filesystem::path& file, const std::string& conten
     out << content;
 }
 
-void save_game(const std::filesystem::path& folder, const Progress& progress) {
+void save_game(const std::filesystem::path& folder, const Progress& progress,
+               std::chrono::milliseconds gap) {
     std::filesystem::create_directories(folder);
     write_in_place(folder / "file0", progress.name + "\n" + std::to_string(progress.love) + "\n" +
                                          std::to_string(progress.room) + "\n" +
                                          std::to_string(progress.saves) + "\n");
+    std::this_thread::sleep_for(gap);
     write_in_place(folder / "file9", "stand-in " + std::to_string(progress.saves) + "\n");
     write_in_place(folder / "mossgrove.ini", "[General]\r\nName=\"" + progress.name +
                                                  "\"\r\nLove=\"" + game_number(progress.love) +
@@ -103,6 +107,7 @@ int main() {
     using Clock = std::chrono::steady_clock;
     const auto every = std::chrono::milliseconds(setting("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", 2000));
     const long long run_for = setting("MOSSGROVE_STAND_IN_RUN_FOR_MS", 0);
+    const auto gap = std::chrono::milliseconds(setting("MOSSGROVE_STAND_IN_FILE_GAP_MS", 0));
     const auto folder = mg::resolve_launcher_paths().save_appdata_local;
 
     Progress progress;
@@ -118,7 +123,7 @@ int main() {
     auto next_save = start;
     while (!end || Clock::now() < *end) {
         if (Clock::now() >= next_save) {
-            save_game(folder, progress);
+            save_game(folder, progress, gap);
             ++progress.saves;
             ++progress.room;
             if (progress.saves % 5 == 0) {

@@ -1,0 +1,159 @@
+#include "core/copy_journal.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "core/text_paths.hpp"
+#include "platform/durable_files.hpp"
+
+namespace mg {
+namespace {
+
+constexpr const char* writing = "writing";
+constexpr const char* writing_new_folder = "writing new folder";
+constexpr const char* renaming = "renaming";
+
+std::string as_text(const fs::path& relative) {
+    const std::u8string text = relative.generic_u8string();
+    return {text.begin(), text.end()};
+}
+
+fs::path as_path(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+// A journal is read back from a folder anyone can write to: only names inside it count.
+bool stays_inside(const fs::path& relative) {
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name()) {
+        return false;
+    }
+    for (const fs::path& part : relative) {
+        if (part == ".." || part == ".") {
+            return false;
+        }
+    }
+    return true;
+}
+
+void remove_temporary_files(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    // Links are not followed: a temporary file is only ever written inside the tree itself.
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                        error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (is_temporary_name(utf8_from_path(it->path().filename()))) {
+            found.push_back(it->path());
+        }
+    }
+    if (error) {
+        raise_file_error(error, "cannot list folder", folder);
+    }
+    for (const fs::path& file : found) {
+        fs::remove(file, error);
+        if (error) {
+            raise_file_error(error, "cannot remove", file);
+        }
+    }
+}
+
+void finish_renames(const fs::path& folder, const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < list.size();) {
+        const auto end = list.find('\0', start);
+        if (end == std::string::npos) {
+            break;
+        }
+        names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<fs::path> folders;
+    for (std::size_t i = 0; i + 1 < names.size(); i += 2) {
+        const fs::path temporary = as_path(names[i]);
+        const fs::path target = as_path(names[i + 1]);
+        if (!stays_inside(temporary) || !stays_inside(target) ||
+            !is_temporary_name(utf8_from_path(temporary.filename()))) {
+            continue;
+        }
+        if (entry_exists(folder / temporary)) {
+            rename_over(folder / temporary, folder / target);
+            const fs::path parent = (folder / target).parent_path();
+            if (std::find(folders.begin(), folders.end(), parent) == folders.end()) {
+                folders.push_back(parent);
+            }
+        }
+    }
+    for (const fs::path& parent : folders) {
+        flush_folder(parent);
+    }
+}
+
+}  // namespace
+
+bool is_copy_bookkeeping(const std::string& file_name) {
+    return file_name == copy_journal_name || is_temporary_name(file_name);
+}
+
+CopyJournal::CopyJournal(fs::path destination, bool created_destination)
+    : destination_(std::move(destination)) {
+    write(created_destination ? writing_new_folder : writing);
+}
+
+void CopyJournal::commit(const std::vector<PendingRename>& renames) {
+    std::string content = std::string(renaming) + "\n";
+    for (const PendingRename& rename : renames) {
+        content += as_text(rename.temporary.lexically_relative(destination_)) + '\0';
+        content += as_text(rename.target.lexically_relative(destination_)) + '\0';
+    }
+    write(content);
+}
+
+void CopyJournal::close() {
+    std::error_code error;
+    fs::remove(destination_ / copy_journal_name, error);
+    if (error) {
+        raise_file_error(error, "cannot remove", destination_ / copy_journal_name);
+    }
+}
+
+void CopyJournal::write(const std::string& content) {
+    write_file_atomically(destination_ / copy_journal_name, content);
+}
+
+bool finish_interrupted_copy(const fs::path& folder) {
+    std::error_code ignored_error;
+    const fs::path journal = folder / copy_journal_name;
+    if (!is_file(journal)) {
+        // The journal's own temporary file, from a kill before the journal was in place.
+        if (is_folder(folder)) {
+            for (const fs::path& entry : list_entries(folder)) {
+                if (is_temporary_name(utf8_from_path(entry.filename()))) {
+                    fs::remove(entry, ignored_error);
+                }
+            }
+        }
+        return false;
+    }
+    const std::string content = read_file(journal);
+    const auto line_end = content.find('\n');
+    const std::string state = content.substr(0, line_end);
+    if (state == writing_new_folder) {
+        // Nothing of it was in place yet: the folder did not exist before the copy.
+        remove_tree(folder);
+        return true;
+    }
+    if (state == renaming && line_end != std::string::npos) {
+        finish_renames(folder, content.substr(line_end + 1));
+    }
+    remove_temporary_files(folder);
+    std::error_code error;
+    fs::remove(journal, error);
+    if (error) {
+        raise_file_error(error, "cannot remove", journal);
+    }
+    return true;
+}
+
+}  // namespace mg

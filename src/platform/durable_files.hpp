@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+namespace mg {
+
+// Writes that survive a crash of the machine, not only of the launcher. A file that replaces
+// another is flushed first, renamed over it next, and its folder flushed last, so after a power
+// cut the target holds either its old self or the whole new file. Each throws LauncherError.
+
+// Starts writing `file`'s data to the disk without waiting for it, so that flushing many files
+// one after the other later mostly finds them written. Does nothing where the system cannot.
+void begin_flush(const std::filesystem::path& file);
+
+// Returns once `file`'s data has reached the disk (POSIX: fdatasync; Windows: FlushFileBuffers).
+void flush_file(const std::filesystem::path& file);
+
+// Returns once the names created, renamed or removed in `folder` have reached the disk (POSIX:
+// fsync of the folder). Nothing to do on Windows, where every rename is written through.
+void flush_folder(const std::filesystem::path& folder);
+
+// Renames `from` over `to`, replacing a file there in one step (Windows: a write-through move
+// that also replaces a read-only file).
+void rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace mg

@@ -1,0 +1,63 @@
+#include "slots/unfinished_copies.hpp"
+
+#include <string>
+#include <vector>
+
+#include "core/text_paths.hpp"
+#include "core/console.hpp"
+#include "core/copy_journal.hpp"
+#include "core/file_system.hpp"
+
+namespace mg {
+namespace {
+
+void put_right(const std::filesystem::path& folder) {
+    try {
+        finish_interrupted_copy(folder);
+    } catch (const std::exception& failure) {
+        console_error(std::string("cannot finish an interrupted copy: ") + failure.what());
+    }
+}
+
+// Each sub-folder of `parent`; nothing when it does not exist yet.
+void put_right_each(const std::filesystem::path& parent) {
+    if (!is_folder(parent)) {
+        return;
+    }
+    std::vector<std::string> names;
+    try {
+        names = list_folder_names(parent);
+    } catch (const std::exception& failure) {
+        console_error(std::string("cannot finish interrupted copies: ") + failure.what());
+    }
+    for (const std::string& name : names) {
+        put_right(parent / name);
+    }
+}
+
+// Backups are made, and old ones removed, under a temporary name (keep_live_backup).
+void remove_unfinished_backups(const std::filesystem::path& backups) {
+    if (!is_folder(backups)) {
+        return;
+    }
+    try {
+        for (const auto& entry : list_entries(backups)) {
+            if (is_temporary_name(utf8_from_path(entry.filename()))) {
+                remove_tree(entry);
+            }
+        }
+    } catch (const std::exception& failure) {
+        console_error(std::string("cannot remove an unfinished backup: ") + failure.what());
+    }
+}
+
+}  // namespace
+
+void finish_interrupted_copies(const LauncherPaths& paths) {
+    put_right(paths.save_appdata_local);
+    put_right_each(paths.Launcher_save_dir);
+    remove_unfinished_backups(paths.var_launcher_path / "backups");
+    put_right_each(paths.var_launcher_path / "backups");
+}
+
+}  // namespace mg
