@@ -22,7 +22,9 @@ IniDocument read_marker(const std::filesystem::path& folder) {
 }
 
 // UTF-8 without a byte-order mark, new and renamed markers alike.
-std::string encoded(const IniDocument& marker) { return marker.write(platform_line_end()); }
+std::string encoded(const IniDocument& marker) {
+    return marker.write(platform_line_end());
+}
 
 }  // namespace
 
@@ -58,8 +60,7 @@ std::optional<std::string> live_marker_name(const LauncherPaths& paths) {
 void write_new_marker(const std::filesystem::path& folder, const std::string& name) {
     IniDocument marker;
     marker.set(marker_section, marker_key, name);
-    write_file_atomically(folder / marker_file_name,
-                          encoded(marker));
+    write_file_atomically(folder / marker_file_name, encoded(marker));
 }
 
 void rewrite_marker_name(const std::filesystem::path& folder, const std::string& name) {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/text_paths.hpp"
 #include "core/console.hpp"
 #include "core/copy_journal.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 
 namespace mg {
 namespace {

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        (void)mg::newest_tag_in_listing(std::string_view(reinterpret_cast<const char*>(data), size));
+        (void)mg::newest_tag_in_listing(
+            std::string_view(reinterpret_cast<const char*>(data), size));
     } catch (const mg::LauncherError&) {
     }
     return 0;
