@@ -94,7 +94,10 @@ TEST(CopyTreeDurable, FlushesEachFileBeforeItsRenameAndTheFolderAfter) {
     argv.push_back(nullptr);
     const std::string from = "MG_COPY_FROM=" + (temp / "live").string();
     const std::string to = "MG_COPY_TO=" + (temp / "slot").string();
-    char* envp[] = {const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str()), nullptr};
+    // The leak checker cannot work under a tracer; in a sanitizer build it would end the child.
+    const std::string no_leak_check = "ASAN_OPTIONS=detect_leaks=0";
+    char* envp[] = {const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str()),
+                    const_cast<char*>(no_leak_check.c_str()), nullptr};
     pid_t pid = -1;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp), 0);
     int status = 0;
