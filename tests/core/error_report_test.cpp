@@ -11,6 +11,7 @@
 #include "core/error_report.hpp"
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
+#include "untrusted_server.hpp"
 
 namespace mg {
 // Outside the anonymous namespace, so that the trace can name it.
@@ -225,6 +226,10 @@ TEST_F(ReportFixture, AFailedPostPrintsNoConectionAndNeverTheAddress) {
 }
 
 TEST_F(ReportFixture, AnUntrustedWebhookCountsAsNoConection) {
+    if (const std::string reason = testing::untrusted_server_check_unavailable(server);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     settings.ca_bundle.clear();
     set_launcher_settings(settings);
     interaction.answer({true});

@@ -6,6 +6,7 @@
 #include "core/http.hpp"
 #include "core/settings.hpp"
 #include "https_test_server.hpp"
+#include "untrusted_server.hpp"
 
 namespace mg {
 namespace {
@@ -44,6 +45,10 @@ TEST_F(HttpFixture, AnErrorStatusIsAReplyNotAFailure) {
 }
 
 TEST_F(HttpFixture, RefusesAServerItCannotVerify) {
+    if (const std::string reason = testing::untrusted_server_check_unavailable(server);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     set_launcher_settings(LauncherSettings{});
     server.add_route({.path = "/x", .body = "secret"});
     EXPECT_THROW(http_get(server.url("/x")), HttpError);

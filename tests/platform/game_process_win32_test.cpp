@@ -1,5 +1,8 @@
-#include <tlhelp32.h>
+// The process snapshot header needs the types of windows.h declared first.
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,7 @@ TEST(GameProcess, StartedGameIsSeenRunningAndKilled) {
     ASSERT_TRUE(processes_named(L"MOSSGROVE.exe").empty())
         << "another game runs on this machine; the answers would be theirs";
 
-    start_game_process(game, folder.launcher(), "");
+    start_game_process(game, folder.launcher(), "", {});
 
     ASSERT_TRUE(eventually([&] { return !processes_named(L"MOSSGROVE.exe").empty(); }));
     EXPECT_TRUE(game_is_running());
@@ -57,7 +60,7 @@ TEST(GameProcess, RunningCheckSeesAnyNameHoldingTheGameNameAndKillSparesIt) {
     ScopedEnvironment environment;
     folder.point_game_here(environment);
     const auto other = folder.install_game(folder.root() / "bin", "xMOSSGROVE.exe");
-    start_game_process(other, folder.launcher(), "");
+    start_game_process(other, folder.launcher(), "", {});
     ASSERT_TRUE(eventually([&] { return !processes_named(L"xMOSSGROVE.exe").empty(); }));
 
     EXPECT_TRUE(game_is_running());

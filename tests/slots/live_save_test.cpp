@@ -116,7 +116,7 @@ TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
     };
     EXPECT_FALSE(watch_step(folder.paths(), stamp, count));  // no file0 yet
 
-    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    copy_tree(folder.saves() / "A", folder.live(), /*allow_existing=*/true);
     write_text(folder.live() / "file9", "new");
     EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
     EXPECT_EQ(stamp.time, modification_time(folder.live() / "file0"));
@@ -133,7 +133,7 @@ TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
 TEST(WatchStep, TwoSavesWithinOneSecondAreBothSynced) {
     LauncherFolder folder;
     make_slot(folder.paths(), "A");
-    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    copy_tree(folder.saves() / "A", folder.live(), /*allow_existing=*/true);
     SaveStamp stamp;
     ASSERT_TRUE(watch_step(folder.paths(), stamp, [] {}));
     // Both saves fall in the same second of the clock.

@@ -164,7 +164,8 @@ void HttpsTestServer::fail_start(const std::string& why) {
 }
 
 std::string HttpsTestServer::base_url() const {
-    return "https://127.0.0.1:" + std::to_string(port_);
+    // By name: curl's Schannel before 8.11 matches no IP address entry of a certificate.
+    return "https://localhost:" + std::to_string(port_);
 }
 
 std::string HttpsTestServer::ca_file() const {
