@@ -5,6 +5,7 @@
 
 #include "core/copy_tree.hpp"
 #include "file_times.hpp"
+#include "symbolic_links.hpp"
 #include "system.hpp"
 #include "temp_folder.hpp"
 
@@ -22,17 +23,6 @@ using testing::write_text;
 void set_times(const fs::path& path, std::int64_t seconds) {
     testing::set_file_times(path,
                             {.access = {seconds - 100, 250}, .modification = {seconds, 123456789}});
-}
-
-// Why links cannot be tested here, "" when they can: Windows lets only some accounts make them.
-std::string symbolic_links_unavailable(const TempFolder& temp) {
-    std::error_code error;
-    fs::create_symlink(temp / "probe-target", temp / "probe-link", error);
-    if (error) {
-        return "this account cannot make symbolic links here: " + error.message();
-    }
-    fs::remove(temp / "probe-link");
-    return {};
 }
 
 TEST(CopyTree, CopiesContentTimesAndReadOnlyFlagIntoANewFolder) {
@@ -102,7 +92,8 @@ TEST(CopyTree, OverwritesAReadOnlyFileAndLeavesNoTemporaryFiles) {
 
 TEST(CopyTree, FollowsLinksAndCopiesWhatTheyPointTo) {
     TempFolder temp;
-    if (const std::string reason = symbolic_links_unavailable(temp); !reason.empty()) {
+    if (const std::string reason = testing::symbolic_links_unavailable(temp.path());
+        !reason.empty()) {
         GTEST_SKIP() << reason;
     }
     write_text(temp / "elsewhere" / "real.txt", "real");
@@ -121,7 +112,8 @@ TEST(CopyTree, FollowsLinksAndCopiesWhatTheyPointTo) {
 
 TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
     TempFolder temp;
-    if (const std::string reason = symbolic_links_unavailable(temp); !reason.empty()) {
+    if (const std::string reason = testing::symbolic_links_unavailable(temp.path());
+        !reason.empty()) {
         GTEST_SKIP() << reason;
     }
     write_text(temp / "src" / "a-good", "a");

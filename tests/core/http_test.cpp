@@ -136,7 +136,7 @@ TEST_F(HttpFixture, AReplyLongerThanTheLimitIsRefusedWhileItArrives) {
             http_get(server.url(c.path), options);
             ADD_FAILURE() << "accepted";
         } catch (const HttpReplyTooLarge& failure) {
-            EXPECT_EQ(std::string(failure.what()).find("127.0.0.1"), std::string::npos);
+            EXPECT_EQ(std::string(failure.what()).find("localhost"), std::string::npos);
         }
     }
 }

@@ -15,7 +15,9 @@
 #include "slots/save_summary.hpp"
 #include "slots/slot_store.hpp"
 #include "support/console_capture.hpp"
+#include "support/file_times.hpp"
 #include "support/scripted_interaction.hpp"
+#include "support/symbolic_links.hpp"
 #include "support/temp_folder.hpp"
 
 namespace mg::testing {
@@ -230,8 +232,9 @@ TEST(Run, KeepsAPreviousLiveFolderInBackups) {
     // A detached play-through: the game's own saves, no marker.
     write_text(folder.live() / "file0", "unsynced play");
     write_text(folder.live() / "sub" / "file9", "nine");
-    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(5);
-    fs::last_write_time(folder.live() / "file0", old_time);
+    const auto old_time =
+        whole_microseconds(fs::file_time_type::clock::now() - std::chrono::hours(5));
+    set_modification_time(folder.live() / "file0", old_time);
     ScriptedInteraction interaction;
     ConsoleCapture console;
 
@@ -246,7 +249,7 @@ TEST(Run, KeepsAPreviousLiveFolderInBackups) {
     const auto backup = folder.root() / "launcher" / "backups" / names[0];
     EXPECT_EQ(read_text(backup / "file0"), "unsynced play");
     EXPECT_EQ(read_text(backup / "sub" / "file9"), "nine");
-    EXPECT_EQ(fs::last_write_time(backup / "file0"), old_time);
+    EXPECT_EQ(modification_time(backup / "file0"), old_time);
     const auto lines = console.lines();
     EXPECT_NE(
         std::find(lines.begin(), lines.end(), "backup of LOCAL MOSSGROVE in " + backup.string()),
@@ -269,6 +272,9 @@ TEST(Run, AnEmptyLiveFolderLeavesNoBackup) {
 
 TEST(Run, AFailedBackupStopsTheLoadBeforeTheWipe) {
     LauncherFolder folder;
+    if (const std::string reason = symbolic_links_unavailable(folder.root()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     make_slot(folder.paths(), "A");
     write_text(folder.live() / "file0", "unsynced play");
     fs::create_symlink(folder.root() / "nowhere", folder.live() / "dangling");
@@ -333,7 +339,7 @@ TEST(LiveBackup, TwoInOneSecondBothStayAndTheTwentyFirstRemovesTheOldest) {
     }
     ASSERT_EQ(backups_of(folder.paths()).size(), 21u);  // 20 and the notes
     // Folder times say nothing: the oldest by name goes, even when touched last.
-    fs::last_write_time(made[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
+    set_modification_time(made[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
 
     const auto newest = *keep_live_backup(folder.paths(), start + seconds(19));
     EXPECT_EQ(newest.filename().string(), "20260201T000009Z-unattached");

@@ -21,6 +21,13 @@ struct FileTimes {
 FileTimes file_times(const std::filesystem::path& path);
 void set_file_times(const std::filesystem::path& path, const FileTimes& times);
 
+// Sets the modification time (the access time stays) to the system's full precision; the
+// standard library rounds it to whole seconds on Windows and cannot reach folders there.
+void set_modification_time(const std::filesystem::path& path, std::filesystem::file_time_type time);
+
+// `time` in whole microseconds: kept exactly by both systems.
+std::filesystem::file_time_type whole_microseconds(std::filesystem::file_time_type time);
+
 // `time` as the system keeps it: Windows counts file times in steps of 100 ns, Linux in
 // nanoseconds.
 FileTime as_kept(FileTime time);

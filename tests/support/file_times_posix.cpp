@@ -19,6 +19,11 @@ void set_file_times(const std::filesystem::path& path, const FileTimes& times) {
     EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), both, 0), 0) << path;
 }
 
+void set_modification_time(const std::filesystem::path& path,
+                           std::filesystem::file_time_type time) {
+    std::filesystem::last_write_time(path, time);
+}
+
 FileTime as_kept(FileTime time) {
     return time;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+
 namespace mg::testing {
 namespace {
 
@@ -43,6 +45,16 @@ void set_file_times(const std::filesystem::path& path, const FileTimes& times) {
     const FILETIME modification = to_filetime(times.modification);
     EXPECT_TRUE(SetFileTime(handle, nullptr, &access, &modification)) << path;
     CloseHandle(handle);
+}
+
+void set_modification_time(const std::filesystem::path& path,
+                           std::filesystem::file_time_type time) {
+    using namespace std::chrono;
+    const auto since_1970 =
+        duration_cast<nanoseconds>(file_clock::to_sys(time).time_since_epoch()).count();
+    FileTimes times = file_times(path);
+    times.modification = {since_1970 / 1000000000, since_1970 % 1000000000};
+    set_file_times(path, times);
 }
 
 FileTime as_kept(FileTime time) {

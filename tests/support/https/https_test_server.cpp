@@ -50,7 +50,7 @@ json route_to_json(const Route& r) {
     json j = {{"path", r.path}, {"status", r.status}};
     // Bytes travel as base64 so any body survives JSON.
     if (!r.body_file.empty())
-        j["body_file"] = r.body_file;
+        j["body_file"] = detail::program_path(r.body_file);  // read by the server's own system
     else
         j["body_base64"] = detail::base64_encode(r.body);
     if (!r.content_type.empty())
