@@ -11,7 +11,7 @@
 #include "core/error_report.hpp"
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
-#include "untrusted_server.hpp"
+#include "wine_limits.hpp"
 
 namespace mg {
 // Outside the anonymous namespace, so that the trace can name it.
@@ -97,6 +97,9 @@ TEST_F(ReportFixture, AsksWithTheShortMessageAndSendsNothingOnNo) {
 }
 
 TEST_F(ReportFixture, YesPostsTraceThenDescriptionBetweenBackQuotes) {
+    if (const std::string reason = testing::function_names_check_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     interaction.answer({true});
     ConsoleCapture console;
 
@@ -122,6 +125,9 @@ TEST_F(ReportFixture, YesPostsTraceThenDescriptionBetweenBackQuotes) {
 }
 
 TEST_F(ReportFixture, LongReportIsFittedWithinTheWebhookLimit) {
+    if (const std::string reason = testing::function_names_check_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     // The webhook refuses a content longer than 2,000 characters.
     const std::string deep_folder = "/home/player/" + std::string(230, 'f') + "/saves/A";
     const std::string long_text(2500, 'x');

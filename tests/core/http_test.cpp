@@ -6,7 +6,7 @@
 #include "core/http.hpp"
 #include "core/settings.hpp"
 #include "https_test_server.hpp"
-#include "untrusted_server.hpp"
+#include "wine_limits.hpp"
 
 namespace mg {
 namespace {
@@ -123,8 +123,12 @@ TEST_F(HttpFixture, AReplyLongerThanTheLimitIsRefusedWhileItArrives) {
         {"/big", 0, true},  {"/big", 200000, true},     {"/big", 199999, false},
         {"/big", 1, false}, {"/endless", 200000, true}, {"/endless", 100000, false},
     };
+    const std::string unframed_unavailable = testing::unframed_reply_check_unavailable(server);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        if (c.path == "/endless" && !unframed_unavailable.empty()) {
+            continue;
+        }
         HttpOptions options;
         options.max_body_bytes = c.limit;
         options.secret_address = true;
@@ -138,6 +142,9 @@ TEST_F(HttpFixture, AReplyLongerThanTheLimitIsRefusedWhileItArrives) {
         } catch (const HttpReplyTooLarge& failure) {
             EXPECT_EQ(std::string(failure.what()).find("localhost"), std::string::npos);
         }
+    }
+    if (!unframed_unavailable.empty()) {
+        GTEST_SKIP() << "the replies without a length: " << unframed_unavailable;
     }
 }
 

@@ -10,7 +10,7 @@
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
 #include "temp_folder.hpp"
-#include "untrusted_server.hpp"
+#include "wine_limits.hpp"
 
 namespace mg {
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/stand_in_game.hpp"
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
+#include "support/wine_limits.hpp"
 
 namespace mg::testing {
 namespace {
@@ -46,12 +47,26 @@ TEST(GameProcess, StartedGameIsSeenRunningAndKilled) {
 
     ASSERT_TRUE(eventually([&] { return !processes_named(L"MOSSGROVE.exe").empty(); }));
     EXPECT_TRUE(game_is_running());
-    // It plays in the live save folder the launcher gave it.
-    EXPECT_TRUE(eventually([&] { return fs::exists(folder.live() / "file0"); }));
 
     kill_game();
 
     EXPECT_TRUE(processes_named(L"MOSSGROVE.exe").empty());
+    EXPECT_FALSE(game_is_running());
+}
+
+TEST(GameProcess, StartedGamePlaysInTheLiveSaveFolderTheLauncherGaveIt) {
+    if (const std::string reason = system_drive_inheritance_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    const auto game = folder.install_game(folder.versions() / "B");
+
+    start_game_process(game, folder.launcher(), "", {});
+
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder.live() / "file0"); }));
+    kill_game();
     EXPECT_FALSE(game_is_running());
 }
 

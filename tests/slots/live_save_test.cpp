@@ -8,6 +8,7 @@
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "platform/game_process.hpp"
 #include "platform/stand_in_game.hpp"
 #include "slots/live_backup.hpp"
@@ -19,6 +20,7 @@
 #include "support/scripted_interaction.hpp"
 #include "support/symbolic_links.hpp"
 #include "support/temp_folder.hpp"
+#include "support/wine_limits.hpp"
 
 namespace mg::testing {
 namespace {
@@ -165,6 +167,9 @@ TEST(WatchStep, AFailedSyncIsNotRetriedOnTheNextStep) {
 
 TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
     GameLauncherFolder folder;
+    if (const std::string reason = system_drive_inheritance_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     ScopedEnvironment environment;
     folder.point_game_here(environment);
     environment.set("MOSSGROVE_STAND_IN_NAME", "Round");
@@ -200,7 +205,8 @@ TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
     ASSERT_TRUE(eventually([&] {
         return watch_step(folder.paths(), stamp, [] {}) &&
                read_text(folder.saves() / "A" / "mossgrove.ini").find("Round") != std::string::npos;
-    }));
+    })) << "the game's last save: "
+        << read_text(folder.live() / "mossgrove.ini");
     SaveSummary summary;
     summary_step(folder.paths(), nlohmann::json::object({{"41", "Grove"}}), "A", summary);
     EXPECT_EQ(summary.name.text, "Name:Round");
@@ -258,6 +264,57 @@ TEST(Run, KeepsAPreviousLiveFolderInBackups) {
     EXPECT_EQ(read_text(folder.live() / "file0"), "slot A");
     EXPECT_FALSE(fs::exists(folder.live() / "sub"));
     EXPECT_TRUE(interaction.sounds.empty());
+}
+
+TEST(Run, LoadsASlotWithALongNameAndBacksUpThePlayItReplaces) {
+    // 200 characters: with the launcher folder in front, paths pass Windows' old 260 limit.
+    const std::string name = std::string(199, 'L') + "\xC3\xA9";
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    create_slot(folder.paths(), name, false);
+    if (const std::string reason = long_folder_listing_unavailable(join_name(folder.saves(), name));
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    write_text(join_name(folder.saves(), name) / "deep" / "file9", "long slot");
+    ScriptedInteraction interaction;
+    ConsoleCapture console;
+    // Load A, then play in it; no build B, so each start fails once its slot is loaded.
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 LauncherError);
+    write_text(folder.live() / "file0", "played in A");
+
+    try {
+        run_mossgrove(folder.paths(), LauncherSettings{}, name, "B", interaction);
+        ADD_FAILURE() << "started a build that is not there";
+    } catch (const LauncherError& failure) {
+        EXPECT_EQ(failure.kind(), "FileNotFoundError") << failure.what();
+        EXPECT_NE(std::string(failure.what()).find("MOSSGROVE.exe"), std::string::npos)
+            << "only the missing build stops the start: " << failure.what();
+    }
+
+    EXPECT_EQ(read_text(folder.live() / "deep" / "file9"), "long slot");
+    EXPECT_EQ(live_marker_name(folder.paths()), name);
+    EXPECT_FALSE(fs::exists(folder.live() / "file0"));
+    const auto names = backups_of(folder.paths());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].ends_with("Z-A")) << names[0];
+    EXPECT_EQ(read_text(folder.root() / "launcher" / "backups" / names[0] / "file0"),
+              "played in A");
+
+    // Played in the long slot: the next load keeps that play under a shortened slot name.
+    write_text(folder.live() / "deep" / "file9", "played in the long slot");
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 LauncherError);
+    const auto after = backups_of(folder.paths());
+    ASSERT_EQ(after.size(), 2u);
+    const auto long_backup = std::find_if(after.begin(), after.end(), [](const std::string& n) {
+        return n.ends_with("Z-" + std::string(40, 'L'));
+    });
+    ASSERT_NE(long_backup, after.end()) << after[0] << " " << after[1];
+    EXPECT_EQ(read_text(folder.root() / "launcher" / "backups" / *long_backup / "deep" / "file9"),
+              "played in the long slot");
+    EXPECT_EQ(read_text(folder.live() / "file0"), "slot A");
 }
 
 TEST(Run, AnEmptyLiveFolderLeavesNoBackup) {

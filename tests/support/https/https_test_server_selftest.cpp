@@ -2,7 +2,7 @@
 // that its control API records what clients send.
 #include "https_test_server.hpp"
 #include "system.hpp"
-#include "untrusted_server.hpp"
+#include "wine_limits.hpp"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
