@@ -6,7 +6,14 @@
 #include <dbghelp.h>
 // clang-format on
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string_view>
+
+#if defined(__GNUC__)
+#include <cxxabi.h>
+#endif
 
 namespace mg {
 
@@ -38,8 +45,22 @@ std::string capture_stacktrace(int skip) {
 }
 
 std::string readable_type_name(const char* name) {
-    // MSVC's names are readable already ("class std::runtime_error").
-    return name;
+#if defined(__GNUC__)
+    // mingw-w64 names types as GCC does everywhere ("St13runtime_error").
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(name);
+#else
+    // MSVC's names are readable but for the kind of type ("class std::runtime_error").
+    std::string_view readable = name;
+    for (const std::string_view kind : {"class ", "struct "}) {
+        if (readable.starts_with(kind)) {
+            readable.remove_prefix(kind.size());
+        }
+    }
+    return std::string(readable);
+#endif
 }
 
 }  // namespace mg

@@ -1,7 +1,6 @@
 #include "builds/installer.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include "https_test_server.hpp"
 #include "support/console_capture.hpp"
 #include "support/launcher_folder.hpp"
+#include "support/system.hpp"
 
 namespace mg {
 namespace {
@@ -142,9 +142,13 @@ TEST_F(Installer, InstallsATagServedThroughARedirectUnderTheChosenName) {
     const fs::path build = versions() / "Name of new version";
     EXPECT_EQ(read_text(build / "MOSSGROVE.exe"), noise(150000, 1));
     EXPECT_EQ(read_text(build / "data" / "rooms.dat"), "rooms v1.08");
-    struct stat info {};
-    ASSERT_EQ(::stat((build / "MOSSGROVE.exe").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    // Linux: the permission bits the archive stored. Windows keeps none; its C runtime reports a
+    // writable ".exe" as readable, writable and runnable by everyone.
+    EXPECT_EQ(fs::status(build / "MOSSGROVE.exe").permissions() & fs::perms::all,
+              testing::on_windows()
+                  ? fs::perms::all
+                  : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec);
     EXPECT_FALSE(fs::exists(versions() / "v1.08"));
     EXPECT_EQ(read_text(launcher_dir() / "temp.zip"), archive);
     EXPECT_FALSE(has_partial_files(folder_.root()));

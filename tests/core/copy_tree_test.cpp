@@ -1,31 +1,29 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "core/copy_tree.hpp"
+#include "file_times.hpp"
+#include "symbolic_links.hpp"
+#include "system.hpp"
 #include "temp_folder.hpp"
 
 namespace mg {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::as_kept;
+using testing::file_times;
+using testing::FileTime;
 using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
 
-void set_times(const fs::path& path, long seconds) {
-    const struct timespec times[2] = {{seconds - 100, 250}, {seconds, 123456789}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-struct stat stat_of(const fs::path& path) {
-    struct stat result {};
-    EXPECT_EQ(::stat(path.c_str(), &result), 0) << path;
-    return result;
+void set_times(const fs::path& path, std::int64_t seconds) {
+    testing::set_file_times(path,
+                            {.access = {seconds - 100, 250}, .modification = {seconds, 123456789}});
 }
 
 TEST(CopyTree, CopiesContentTimesAndReadOnlyFlagIntoANewFolder) {
@@ -40,15 +38,21 @@ TEST(CopyTree, CopiesContentTimesAndReadOnlyFlagIntoANewFolder) {
     copy_tree(source, temp / "a" / "b" / "copy", false);
 
     const auto copy = temp / "a" / "b" / "copy";
-    // Stat before reading: reading moves the access time.
-    const auto file_stat = stat_of(copy / "file0");
+    // Times before reading: reading moves the access time.
+    const auto times = file_times(copy / "file0");
     EXPECT_EQ(read_text(copy / "file0"), "save zero");
     EXPECT_EQ(read_text(copy / "sub" / "deep" / "file9"), "nine");
-    EXPECT_EQ(file_stat.st_mtim.tv_sec, 1600000000);
-    EXPECT_EQ(file_stat.st_mtim.tv_nsec, 123456789);
-    EXPECT_EQ(file_stat.st_atim.tv_sec, 1600000000 - 100);
-    EXPECT_EQ(file_stat.st_mode & 0777, 0440u);
-    EXPECT_EQ(stat_of(copy / "sub").st_mtim.tv_sec, 1500000000) << "folder times are set last";
+    // To the system's precision: the nanosecond on Linux, 100 ns on Windows.
+    EXPECT_EQ(times.modification, as_kept(FileTime{1600000000, 123456789}));
+    EXPECT_EQ(times.access.seconds, 1600000000 - 100);
+    // Linux keeps the permission bits; Windows only the read-only flag, which its C runtime
+    // reports as read permission for everyone.
+    const auto read_only = testing::on_windows() ? fs::perms::owner_read | fs::perms::group_read |
+                                                       fs::perms::others_read
+                                                 : fs::perms::owner_read | fs::perms::group_read;
+    EXPECT_EQ(fs::status(copy / "file0").permissions() & fs::perms::all, read_only);
+    EXPECT_EQ(file_times(copy / "sub").modification.seconds, 1500000000)
+        << "folder times are set last";
 }
 
 TEST(CopyTree, MissingSourceFailsBeforeAnythingIsCreated) {
@@ -89,6 +93,10 @@ TEST(CopyTree, OverwritesAReadOnlyFileAndLeavesNoTemporaryFiles) {
 
 TEST(CopyTree, FollowsLinksAndCopiesWhatTheyPointTo) {
     TempFolder temp;
+    if (const std::string reason = testing::symbolic_links_unavailable(temp.path());
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     write_text(temp / "elsewhere" / "real.txt", "real");
     write_text(temp / "elsewhere" / "dir" / "inner.txt", "inner");
     fs::create_directories(temp / "src");
@@ -105,6 +113,10 @@ TEST(CopyTree, FollowsLinksAndCopiesWhatTheyPointTo) {
 
 TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
     TempFolder temp;
+    if (const std::string reason = testing::symbolic_links_unavailable(temp.path());
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     write_text(temp / "src" / "a-good", "a");
     write_text(temp / "src" / "sub" / "z-good", "z");
     fs::create_symlink(temp / "missing-1", temp / "src" / "broken-1");

@@ -11,6 +11,7 @@
 #include "core/error_report.hpp"
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
+#include "wine_limits.hpp"
 
 namespace mg {
 // Outside the anonymous namespace, so that the trace can name it.
@@ -96,6 +97,9 @@ TEST_F(ReportFixture, AsksWithTheShortMessageAndSendsNothingOnNo) {
 }
 
 TEST_F(ReportFixture, YesPostsTraceThenDescriptionBetweenBackQuotes) {
+    if (const std::string reason = testing::function_names_check_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     interaction.answer({true});
     ConsoleCapture console;
 
@@ -121,6 +125,9 @@ TEST_F(ReportFixture, YesPostsTraceThenDescriptionBetweenBackQuotes) {
 }
 
 TEST_F(ReportFixture, LongReportIsFittedWithinTheWebhookLimit) {
+    if (const std::string reason = testing::function_names_check_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     // The webhook refuses a content longer than 2,000 characters.
     const std::string deep_folder = "/home/player/" + std::string(230, 'f') + "/saves/A";
     const std::string long_text(2500, 'x');
@@ -225,6 +232,10 @@ TEST_F(ReportFixture, AFailedPostPrintsNoConectionAndNeverTheAddress) {
 }
 
 TEST_F(ReportFixture, AnUntrustedWebhookCountsAsNoConection) {
+    if (const std::string reason = testing::untrusted_server_check_unavailable(server);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     settings.ca_bundle.clear();
     set_launcher_settings(settings);
     interaction.answer({true});

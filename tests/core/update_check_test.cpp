@@ -10,6 +10,7 @@
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
 #include "temp_folder.hpp"
+#include "wine_limits.hpp"
 
 namespace mg {
 namespace {
@@ -112,6 +113,10 @@ TEST_F(UpdateCheckTest, NoNetworkOrAServerErrorOnlyPrintsALine) {
 }
 
 TEST_F(UpdateCheckTest, AnUntrustedServerCountsAsNoNetwork) {
+    if (const std::string reason = testing::untrusted_server_check_unavailable(server);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     set_launcher_settings(LauncherSettings{});
     serve_tags(R"([{"name": "v9"}])");
     std::string version = "v1.2";

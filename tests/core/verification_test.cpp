@@ -7,8 +7,10 @@
 #include "console_capture.hpp"
 #include "core/error.hpp"
 #include "core/launcher_paths.hpp"
+#include "core/text_paths.hpp"
 #include "first_start_lines.hpp"
 #include "launcher_folder.hpp"
+#include "system.hpp"
 
 namespace mg {
 namespace {
@@ -56,8 +58,13 @@ TEST(LauncherPathsResolution, BuildsTheLiveFolderFromDriveAndLoginName) {
     EXPECT_EQ(paths.Launcher_save_dir, fs::current_path() / "saves");
     EXPECT_EQ(paths.Launcher_version_dir, fs::current_path() / "versions");
     EXPECT_FALSE(paths.username.empty());
-    EXPECT_EQ(paths.save_appdata_local.string(),
-              paths.var_winletter + "/users/" + paths.username + "/AppData/Local/MOSSGROVE");
+    // Windows: the game's own folder under the system drive. Linux: the same folder inside the
+    // drive folder of the Wine prefix the game runs in.
+    const std::string separator = testing::on_windows() ? "\\" : "/";
+    const std::string users = testing::on_windows() ? "Users" : "users";
+    EXPECT_EQ(utf8_from_path(paths.save_appdata_local),
+              paths.var_winletter + separator + users + separator + paths.username + separator +
+                  "AppData" + separator + "Local" + separator + "MOSSGROVE");
 }
 
 }  // namespace

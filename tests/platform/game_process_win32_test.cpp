@@ -1,5 +1,8 @@
-#include <tlhelp32.h>
+// The process snapshot header needs the types of windows.h declared first.
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include "platform/stand_in_game.hpp"
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
+#include "support/wine_limits.hpp"
 
 namespace mg::testing {
 namespace {
@@ -39,16 +43,30 @@ TEST(GameProcess, StartedGameIsSeenRunningAndKilled) {
     ASSERT_TRUE(processes_named(L"MOSSGROVE.exe").empty())
         << "another game runs on this machine; the answers would be theirs";
 
-    start_game_process(game, folder.launcher(), "");
+    start_game_process(game, folder.launcher(), "", {});
 
     ASSERT_TRUE(eventually([&] { return !processes_named(L"MOSSGROVE.exe").empty(); }));
     EXPECT_TRUE(game_is_running());
-    // It plays in the live save folder the launcher gave it.
-    EXPECT_TRUE(eventually([&] { return fs::exists(folder.live() / "file0"); }));
 
     kill_game();
 
     EXPECT_TRUE(processes_named(L"MOSSGROVE.exe").empty());
+    EXPECT_FALSE(game_is_running());
+}
+
+TEST(GameProcess, StartedGamePlaysInTheLiveSaveFolderTheLauncherGaveIt) {
+    if (const std::string reason = system_drive_inheritance_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    GameLauncherFolder folder;
+    ScopedEnvironment environment;
+    folder.point_game_here(environment);
+    const auto game = folder.install_game(folder.versions() / "B");
+
+    start_game_process(game, folder.launcher(), "", {});
+
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder.live() / "file0"); }));
+    kill_game();
     EXPECT_FALSE(game_is_running());
 }
 
@@ -57,7 +75,7 @@ TEST(GameProcess, RunningCheckSeesAnyNameHoldingTheGameNameAndKillSparesIt) {
     ScopedEnvironment environment;
     folder.point_game_here(environment);
     const auto other = folder.install_game(folder.root() / "bin", "xMOSSGROVE.exe");
-    start_game_process(other, folder.launcher(), "");
+    start_game_process(other, folder.launcher(), "", {});
     ASSERT_TRUE(eventually([&] { return !processes_named(L"xMOSSGROVE.exe").empty(); }));
 
     EXPECT_TRUE(game_is_running());

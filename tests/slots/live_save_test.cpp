@@ -9,6 +9,7 @@
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "platform/game_process.hpp"
 #include "platform/stand_in_game.hpp"
 #include "slots/live_backup.hpp"
@@ -16,8 +17,11 @@
 #include "slots/save_summary.hpp"
 #include "slots/slot_store.hpp"
 #include "support/console_capture.hpp"
+#include "support/file_times.hpp"
 #include "support/scripted_interaction.hpp"
+#include "support/symbolic_links.hpp"
 #include "support/temp_folder.hpp"
+#include "support/wine_limits.hpp"
 
 namespace mg::testing {
 namespace {
@@ -117,7 +121,7 @@ TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
     };
     EXPECT_FALSE(watch_step(folder.paths(), stamp, count));  // no file0 yet
 
-    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    copy_tree(folder.saves() / "A", folder.live(), /*allow_existing=*/true);
     write_text(folder.live() / "file9", "new");
     EXPECT_TRUE(watch_step(folder.paths(), stamp, count));
     EXPECT_EQ(stamp.time, modification_time(folder.live() / "file0"));
@@ -134,7 +138,7 @@ TEST(WatchStep, SyncsOnEveryNewTimeOfFile0AndStoresTheStampFirst) {
 TEST(WatchStep, TwoSavesWithinOneSecondAreBothSynced) {
     LauncherFolder folder;
     make_slot(folder.paths(), "A");
-    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    copy_tree(folder.saves() / "A", folder.live(), /*allow_existing=*/true);
     SaveStamp stamp;
     ASSERT_TRUE(watch_step(folder.paths(), stamp, [] {}));
     // Both saves fall in the same second of the clock.
@@ -190,6 +194,9 @@ TEST(WatchStep, AFailedSyncIsNotRetriedOnTheNextStep) {
 
 TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
     GameLauncherFolder folder;
+    if (const std::string reason = system_drive_inheritance_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     ScopedEnvironment environment;
     folder.point_game_here(environment);
     environment.set("MOSSGROVE_STAND_IN_NAME", "Round");
@@ -225,7 +232,8 @@ TEST(Run, LoadsTheSlotAndPlaysTheGameWhoseSavesSyncBack) {
     ASSERT_TRUE(eventually([&] {
         return watch_step(folder.paths(), stamp, [] {}) &&
                read_text(folder.saves() / "A" / "mossgrove.ini").find("Round") != std::string::npos;
-    }));
+    })) << "the game's last save: "
+        << read_text(folder.live() / "mossgrove.ini");
     SaveSummary summary;
     summary_step(folder.paths(), nlohmann::json::object({{"41", "Grove"}}), "A", summary);
     EXPECT_EQ(summary.name.text, "Name:Round");
@@ -303,8 +311,9 @@ TEST(Run, KeepsAPreviousLiveFolderInBackups) {
     // A detached play-through: the game's own saves, no marker.
     write_text(folder.live() / "file0", "unsynced play");
     write_text(folder.live() / "sub" / "file9", "nine");
-    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(5);
-    fs::last_write_time(folder.live() / "file0", old_time);
+    const auto old_time =
+        whole_microseconds(fs::file_time_type::clock::now() - std::chrono::hours(5));
+    set_modification_time(folder.live() / "file0", old_time);
     ScriptedInteraction interaction;
     ConsoleCapture console;
 
@@ -319,7 +328,7 @@ TEST(Run, KeepsAPreviousLiveFolderInBackups) {
     const auto backup = folder.root() / "launcher" / "backups" / names[0];
     EXPECT_EQ(read_text(backup / "file0"), "unsynced play");
     EXPECT_EQ(read_text(backup / "sub" / "file9"), "nine");
-    EXPECT_EQ(fs::last_write_time(backup / "file0"), old_time);
+    EXPECT_EQ(modification_time(backup / "file0"), old_time);
     const auto lines = console.lines();
     EXPECT_NE(
         std::find(lines.begin(), lines.end(), "backup of LOCAL MOSSGROVE in " + backup.string()),
@@ -328,6 +337,59 @@ TEST(Run, KeepsAPreviousLiveFolderInBackups) {
     EXPECT_EQ(read_text(folder.live() / "file0"), "slot A");
     EXPECT_FALSE(fs::exists(folder.live() / "sub"));
     EXPECT_TRUE(interaction.sounds.empty());
+}
+
+TEST(Run, LoadsASlotWithALongNameAndBacksUpThePlayItReplaces) {
+    // 200 characters: with the launcher folder in front, paths pass Windows' old 260 limit.
+    const std::string name = std::string(199, 'L') + "\xC3\xA9";
+    LauncherFolder folder;
+    make_slot(folder.paths(), "A");
+    create_slot(folder.paths(), name, false);
+    write_text(join_name(folder.saves(), name) / "deep" / "file9", "long slot");
+    // The deepest folder the load lists.
+    if (const std::string reason =
+            long_folder_listing_unavailable(join_name(folder.saves(), name) / "deep");
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    ScriptedInteraction interaction;
+    ConsoleCapture console;
+    // Load A, then play in it; no build B, so each start fails once its slot is loaded.
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 LauncherError);
+    write_text(folder.live() / "file0", "played in A");
+
+    try {
+        run_mossgrove(folder.paths(), LauncherSettings{}, name, "B", interaction);
+        ADD_FAILURE() << "started a build that is not there";
+    } catch (const LauncherError& failure) {
+        EXPECT_EQ(failure.kind(), "FileNotFoundError") << failure.what();
+        EXPECT_NE(std::string(failure.what()).find("MOSSGROVE.exe"), std::string::npos)
+            << "only the missing build stops the start: " << failure.what();
+    }
+
+    EXPECT_EQ(read_text(folder.live() / "deep" / "file9"), "long slot");
+    EXPECT_EQ(live_marker_name(folder.paths()), name);
+    EXPECT_FALSE(fs::exists(folder.live() / "file0"));
+    const auto names = backups_of(folder.paths());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].ends_with("Z-A")) << names[0];
+    EXPECT_EQ(read_text(folder.root() / "launcher" / "backups" / names[0] / "file0"),
+              "played in A");
+
+    // Played in the long slot: the next load keeps that play under a shortened slot name.
+    write_text(folder.live() / "deep" / "file9", "played in the long slot");
+    EXPECT_THROW(run_mossgrove(folder.paths(), LauncherSettings{}, "A", "B", interaction),
+                 LauncherError);
+    const auto after = backups_of(folder.paths());
+    ASSERT_EQ(after.size(), 2u);
+    const auto long_backup = std::find_if(after.begin(), after.end(), [](const std::string& n) {
+        return n.ends_with("Z-" + std::string(40, 'L'));
+    });
+    ASSERT_NE(long_backup, after.end()) << after[0] << " " << after[1];
+    EXPECT_EQ(read_text(folder.root() / "launcher" / "backups" / *long_backup / "deep" / "file9"),
+              "played in the long slot");
+    EXPECT_EQ(read_text(folder.live() / "file0"), "slot A");
 }
 
 TEST(Run, AnEmptyLiveFolderLeavesNoBackup) {
@@ -342,6 +404,9 @@ TEST(Run, AnEmptyLiveFolderLeavesNoBackup) {
 
 TEST(Run, AFailedBackupStopsTheLoadBeforeTheWipe) {
     LauncherFolder folder;
+    if (const std::string reason = symbolic_links_unavailable(folder.root()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     make_slot(folder.paths(), "A");
     write_text(folder.live() / "file0", "unsynced play");
     fs::create_symlink(folder.root() / "nowhere", folder.live() / "dangling");
@@ -407,7 +472,7 @@ TEST(LiveBackup, TwoInOneSecondBothStayAndTheTwentyFirstRemovesTheOldest) {
     }
     ASSERT_EQ(backups_of(folder.paths()).size(), 21u);  // 20 and the notes
     // Folder times say nothing: the oldest by name goes, even when touched last.
-    fs::last_write_time(made[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
+    set_modification_time(made[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
 
     const auto newest = *keep_live_backup(folder.paths(), start + seconds(19));
     EXPECT_EQ(newest.filename().string(), "20260201T000009Z-unattached");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "builds/version_store.hpp"
+#include "core/copy_tree.hpp"
 #include "core/text_paths.hpp"
 #include "slots/live_save.hpp"
 #include "slots/marker.hpp"
@@ -68,7 +69,7 @@ TEST(NonAsciiNames, ARenamedSlotSyncsBackIntoItsOwnFolder) {
         create_slot(folder.paths(), "A", false);
         rename_save(folder.paths(), "A", name);
         const fs::path slot = expected_folder(folder.saves(), name);
-        fs::copy(slot, folder.live(), fs::copy_options::recursive);
+        copy_tree(slot, folder.live(), /*allow_existing=*/true);
         write_text(folder.live() / "file0", "new save");
         ConsoleCapture console;
 

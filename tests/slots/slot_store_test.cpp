@@ -7,10 +7,15 @@
 
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "core/text_paths.hpp"
 #include "slots/marker.hpp"
 #include "support/console_capture.hpp"
+#include "support/file_times.hpp"
 #include "support/launcher_folder.hpp"
 #include "support/scripted_interaction.hpp"
+#include "support/symbolic_links.hpp"
+#include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
 namespace mg::testing {
@@ -39,7 +44,8 @@ TEST(SlotStore, NewEmptySlotHoldsOnlyItsMarker) {
 
     const auto slot = folder.saves() / "A";
     EXPECT_EQ(snapshot(slot).size(), 1u);
-    EXPECT_EQ(read_text(slot / "Mossgrove_Launcher.ini"), "[Info]\nname = A\n\n");
+    EXPECT_EQ(read_text(slot / "Mossgrove_Launcher.ini"),
+              with_system_line_ends("[Info]\nname = A\n\n"));
     EXPECT_EQ(read_marker_name(slot), "A");
 }
 
@@ -48,15 +54,16 @@ TEST(SlotStore, ImportedSlotCopiesTheLiveFolderWithItsTimesAndNamesItself) {
     write_text(folder.live() / "file0", "save zero");
     write_text(folder.live() / "deep" / "file9", "nine");
     write_text(folder.live() / "Mossgrove_Launcher.ini", "[Info]\nname = Other\n\n");
-    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    fs::last_write_time(folder.live() / "file0", old_time);
+    const auto old_time =
+        whole_microseconds(fs::file_time_type::clock::now() - std::chrono::hours(48));
+    set_modification_time(folder.live() / "file0", old_time);
 
     create_slot(folder.paths(), "B", true);
 
     const auto slot = folder.saves() / "B";
     EXPECT_EQ(read_text(slot / "file0"), "save zero");
     EXPECT_EQ(read_text(slot / "deep" / "file9"), "nine");
-    EXPECT_EQ(fs::last_write_time(slot / "file0"), old_time);
+    EXPECT_EQ(modification_time(slot / "file0"), old_time);
     EXPECT_EQ(read_marker_name(slot), "B");
     // The live folder stays attached to the slot it came from.
     EXPECT_EQ(live_marker_name(folder.paths()), "Other");
@@ -64,6 +71,9 @@ TEST(SlotStore, ImportedSlotCopiesTheLiveFolderWithItsTimesAndNamesItself) {
 
 TEST(SlotStore, ImportThatCannotCopyEveryEntryStillNamesTheNewSlot) {
     LauncherFolder folder;
+    if (const std::string reason = symbolic_links_unavailable(folder.root()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     write_text(folder.live() / "file0", "save zero");
     write_text(folder.live() / "Mossgrove_Launcher.ini", "[Info]\nname = Other\n\n");
     fs::create_symlink(folder.root() / "nowhere", folder.live() / "dangling");
@@ -144,14 +154,15 @@ TEST(SlotStore, RenameMovesTheFolderAndRewritesItsMarkerInUtf8) {
                 "\xC3\x89lo\xC3\xAF"
                 "se");
 
-    const auto slot = folder.saves() / "\xC3\x89lo\xC3\xAFse";
+    const auto slot = join_name(folder.saves(), "\xC3\x89lo\xC3\xAFse");
     EXPECT_FALSE(fs::exists(folder.saves() / "A"));
     EXPECT_EQ(read_text(slot / "file0"), "zero");
     EXPECT_EQ(read_text(slot / "Mossgrove_Launcher.ini"),
-              "[Info]\nname = \xC3\x89lo\xC3\xAFse\nnote = kept\n\n[Extra]\nkey = value\n\n");
-    EXPECT_EQ(console.lines(),
-              (std::vector<std::string>{"renaming..", "rename" + (folder.saves() / "A").string() +
-                                                          "to" + slot.string()}));
+              with_system_line_ends(
+                  "[Info]\nname = \xC3\x89lo\xC3\xAFse\nnote = kept\n\n[Extra]\nkey = value\n\n"));
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{
+                                   "renaming..", "rename" + utf8_from_path(folder.saves() / "A") +
+                                                     "to" + utf8_from_path(slot)}));
 }
 
 TEST(SlotStore, RenameFailuresChangeNothingOrOnlyTheFolder) {
@@ -241,9 +252,9 @@ TEST(Marker, ReadsBackExactlyTheNameItWasWrittenFor) {
             LauncherFolder folder;
             ConsoleCapture console;
             create_slot(folder.paths(), row.name, false);
-            EXPECT_EQ(read_marker_name(folder.saves() / row.name), row.name);
+            EXPECT_EQ(read_marker_name(join_name(folder.saves(), row.name)), row.name);
             rename_save(folder.paths(), row.name, row.name + "2");
-            EXPECT_EQ(read_marker_name(folder.saves() / (row.name + "2")), row.name + "2");
+            EXPECT_EQ(read_marker_name(join_name(folder.saves(), row.name + "2")), row.name + "2");
         }
     }
 }

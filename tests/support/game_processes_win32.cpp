@@ -1,5 +1,8 @@
-#include <tlhelp32.h>
+// The process snapshot header needs the types of windows.h declared first.
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 
 #include "platform/stand_in_game.hpp"
 

@@ -1,4 +1,5 @@
 #include "system.hpp"
+#include "wine_limits.hpp"
 
 namespace mg::testing {
 
@@ -7,6 +8,10 @@ bool on_windows() {
 }
 
 std::string wine_version() {
+    return {};
+}
+
+std::string system_drive_inheritance_unavailable() {
     return {};
 }
 

@@ -314,8 +314,11 @@ class Handler(BaseHTTPRequestHandler):
     def close_cleanly(self):
         # A TLS close_notify makes the end of the stream a clean EOF for the
         # client, so "no Content-Length" bodies end without a TLS error.
+        # The peer's answering close_notify is waited for briefly only: a client that does not
+        # take ours as the end (Schannel under Wine) sees the TCP close instead.
         self.close_connection = True
         try:
+            self.request.settimeout(1.0)
             self.request.unwrap()
         except (OSError, ValueError):
             pass

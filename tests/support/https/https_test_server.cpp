@@ -50,7 +50,7 @@ json route_to_json(const Route& r) {
     json j = {{"path", r.path}, {"status", r.status}};
     // Bytes travel as base64 so any body survives JSON.
     if (!r.body_file.empty())
-        j["body_file"] = r.body_file;
+        j["body_file"] = detail::program_path(r.body_file);  // read by the server's own system
     else
         j["body_base64"] = detail::base64_encode(r.body);
     if (!r.content_type.empty())
@@ -164,7 +164,8 @@ void HttpsTestServer::fail_start(const std::string& why) {
 }
 
 std::string HttpsTestServer::base_url() const {
-    return "https://127.0.0.1:" + std::to_string(port_);
+    // By name: curl's Schannel before 8.11 matches no IP address entry of a certificate.
+    return "https://localhost:" + std::to_string(port_);
 }
 
 std::string HttpsTestServer::ca_file() const {

@@ -52,7 +52,7 @@ class HttpsTestServer {
     HttpsTestServer(const HttpsTestServer&) = delete;
     HttpsTestServer& operator=(const HttpsTestServer&) = delete;
 
-    std::string base_url() const;  // "https://127.0.0.1:PORT"
+    std::string base_url() const;  // "https://localhost:PORT" (listening on 127.0.0.1)
     std::string url(std::string_view path) const { return base_url() + std::string(path); }
     std::string ca_file() const;  // PEM of the only CA that trusts this server
     int port() const { return port_; }

@@ -1,6 +1,8 @@
 // Checks that the loopback HTTPS test server really serves verified TLS and
 // that its control API records what clients send.
 #include "https_test_server.hpp"
+#include "system.hpp"
+#include "wine_limits.hpp"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -21,6 +23,10 @@ struct Fetched {
 size_t append(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
+}
+
+bool curl_at_least(unsigned major, unsigned minor) {
+    return curl_version_info(CURLVERSION_NOW)->version_num >= ((major << 16) | (minor << 8));
 }
 
 // ca_file empty = the client's default trust store.
@@ -61,21 +67,25 @@ TEST(HttpsTestServer, RouteAnswersOverVerifiedTlsByIpAndHostName) {
     const std::string binary("bin\0ary\xff", 8);  // bytes that must survive the control API
     server.add_route({.path = "/files/a.bin", .body = binary, .headers = {{"X-Mark", "42"}}});
 
-    Fetched by_ip = fetch(server.url("/files/a.bin?token=1"), server.ca_file());
-    ASSERT_EQ(by_ip.result, CURLE_OK) << curl_easy_strerror(by_ip.result);
-    EXPECT_EQ(by_ip.status, 200);
-    EXPECT_EQ(by_ip.body, binary);
-
-    Fetched by_name = fetch("https://localhost:" + std::to_string(server.port()) + "/files/a.bin",
-                            server.ca_file());
+    Fetched by_name = fetch(server.url("/files/a.bin?token=1"), server.ca_file());
     ASSERT_EQ(by_name.result, CURLE_OK) << curl_easy_strerror(by_name.result);
+    EXPECT_EQ(by_name.status, 200);
     EXPECT_EQ(by_name.body, binary);
+
+    // The certificate's IP address entry: matched by curl with OpenSSL (Linux), and on Windows by
+    // curl's Schannel only from 8.11 on; before, the address is refused as a name mismatch.
+    const bool ip_entry_matched = !mg::testing::on_windows() || curl_at_least(8, 11);
+    Fetched by_ip = fetch("https://127.0.0.1:" + std::to_string(server.port()) + "/files/a.bin",
+                          server.ca_file());
+    EXPECT_EQ(by_ip.result, ip_entry_matched ? CURLE_OK : CURLE_PEER_FAILED_VERIFICATION)
+        << curl_easy_strerror(by_ip.result);
+    EXPECT_EQ(by_ip.body, ip_entry_matched ? binary : "");
 
     // Exact matching: a longer path is not served by the route.
     EXPECT_EQ(fetch(server.url("/files/a.bin.sig"), server.ca_file()).status, 404);
 
     auto seen = server.requests();
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), ip_entry_matched ? 3u : 2u);
     EXPECT_EQ(seen[0].method, "GET");
     EXPECT_EQ(seen[0].path, "/files/a.bin");  // query removed
     EXPECT_EQ(seen[0].header("User-Agent"), "MossgroveSelftest/1");
@@ -116,6 +126,10 @@ TEST(HttpsTestServer, WebhookPostIsRecordedAndResetClearsIt) {
 
 TEST(HttpsTestServer, ClientWithoutTheTestCaRejectsTheServer) {
     HttpsTestServer server;
+    if (const std::string reason = mg::testing::untrusted_server_check_unavailable(server);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     server.add_route({.path = "/secret", .body = "must not be read"});
 
     Fetched f = fetch(server.url("/secret"), /*ca_file=*/"");
