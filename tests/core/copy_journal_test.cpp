@@ -40,7 +40,7 @@ void interrupted_copy(const fs::path& slot, KilledAt moment) {
     write_text(slot / "sub" / "file9", "old 9");
     CopyJournal journal(slot, false);
     std::vector<PendingRename> renames;
-    for (const fs::path target : {slot / "file0", slot / "sub" / "file9", slot / "new-file"}) {
+    for (const fs::path& target : {slot / "file0", slot / "sub" / "file9", slot / "new-file"}) {
         const fs::path temporary = temporary_sibling(target);
         write_text(temporary, "new " + target.filename().string());
         renames.push_back({temporary, target});

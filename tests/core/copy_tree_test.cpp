@@ -233,9 +233,13 @@ TEST(CopyTree, LeavesAFileThatIsAlreadyThereAndReplacesOneThatChanged) {
 
     EXPECT_EQ(read_text(temp / "dst" / "same"), "SAME");
     EXPECT_EQ(read_text(temp / "dst" / "newer"), "new");
-    EXPECT_EQ(stat_of(temp / "dst" / "newer").st_mtim.tv_sec, 1600000000);
+    EXPECT_EQ(file_times(temp / "dst" / "newer").modification.seconds, 1600000000);
     EXPECT_EQ(read_text(temp / "dst" / "longer"), "longer still");
-    EXPECT_EQ(stat_of(temp / "dst" / "locked").st_mode & 0777, 0400u);
+    // Linux keeps the bits; Windows only the read-only flag, read as read permission for all.
+    const auto locked = testing::on_windows() ? fs::perms::owner_read | fs::perms::group_read |
+                                                    fs::perms::others_read
+                                              : fs::perms::owner_read;
+    EXPECT_EQ(fs::status(temp / "dst" / "locked").permissions() & fs::perms::all, locked);
     EXPECT_EQ(copy_tree(temp / "src", temp / "dst", true), 0u);
 }
 
