@@ -139,6 +139,10 @@ TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
 
 TEST(CopyTree, RefusesALinkBackIntoTheTreeAndCopiesTheRest) {
     TempFolder temp;
+    if (const std::string reason = testing::symbolic_links_unavailable(temp.path());
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     write_text(temp / "src" / "file0", "save");
     write_text(temp / "src" / "sub" / "file9", "nine");
     // Two ways back to the top, and one from deeper down: entered, each would nest forever.
@@ -236,9 +240,9 @@ TEST(CopyTree, LeavesAFileThatIsAlreadyThereAndReplacesOneThatChanged) {
     EXPECT_EQ(file_times(temp / "dst" / "newer").modification.seconds, 1600000000);
     EXPECT_EQ(read_text(temp / "dst" / "longer"), "longer still");
     // Linux keeps the bits; Windows only the read-only flag, read as read permission for all.
-    const auto locked = testing::on_windows() ? fs::perms::owner_read | fs::perms::group_read |
-                                                    fs::perms::others_read
-                                              : fs::perms::owner_read;
+    const auto locked = testing::on_windows()
+                            ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                            : fs::perms::owner_read;
     EXPECT_EQ(fs::status(temp / "dst" / "locked").permissions() & fs::perms::all, locked);
     EXPECT_EQ(copy_tree(temp / "src", temp / "dst", true), 0u);
 }

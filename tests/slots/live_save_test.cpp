@@ -160,7 +160,7 @@ TEST(WatchStep, FilesWrittenAfterFile0FollowOnTheNextStepsWithoutAnotherPopUp) {
     LauncherFolder folder;
     make_slot(folder.paths(), "A");
     write_text(folder.saves() / "A" / "file9", "save 1 nine");
-    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    copy_tree(folder.saves() / "A", folder.live(), /*allow_existing=*/true);
     SaveStamp stamp = take_initial_stamp(folder.paths());
     int pop_ups = 0;
     const auto count = [&] { ++pop_ups; };
@@ -261,11 +261,14 @@ int save_number(const fs::path& file) {
 
 TEST(Sync, AGameThatWritesItsSaveInStepsEndsWithTheWholeSaveInTheSlot) {
     GameLauncherFolder folder;
+    if (const std::string reason = system_drive_inheritance_unavailable(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     ScopedEnvironment environment;
     folder.point_game_here(environment, 2000);
     environment.set("MOSSGROVE_STAND_IN_FILE_GAP_MS", "300");
     make_slot(folder.paths(), "A");
-    fs::copy(folder.saves() / "A", folder.live(), fs::copy_options::recursive);
+    copy_tree(folder.saves() / "A", folder.live(), /*allow_existing=*/true);
     SaveStamp stamp = take_initial_stamp(folder.paths());
     ConsoleCapture console;
     const pid_t game = spawn_child(folder.install_game(folder.root() / "game"), folder.launcher());
