@@ -39,6 +39,24 @@ class BrowserRecorder : public QObject {
 
 namespace {
 
+// Runs the event loop until the main window shows, closes it, and returns its version label.
+QString version_shown_by_the_main_window() {
+    QString shown;
+    QTimer::singleShot(300, [&shown] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "win_menu" && window->isVisible()) {
+                if (auto* label = window->findChild<QLabel*>("label_version")) {
+                    shown = label->text();
+                }
+                window->close();
+            }
+        }
+    });
+    QTimer::singleShot(10000, [] { QApplication::exit(2); });  // a safety net, not expected
+    EXPECT_EQ(QApplication::exec(), 0);
+    return shown;
+}
+
 // The whole start-up, with the release host on loopback and a browser that records.
 struct UpdateCheckWindowTest : testing::LauncherStartFixture {
     void SetUp() override {
@@ -64,19 +82,7 @@ TEST_F(UpdateCheckWindowTest, NewerTagAsksInTheQuestionBoxOpensTheReleasePageAnd
     ASSERT_EQ(browser.opened.size(), 1u);
     EXPECT_EQ(browser.opened[0].toString().toStdString(), server.url(release_path));
 
-    QString shown;
-    QTimer::singleShot(300, [&shown] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == "win_menu" && window->isVisible()) {
-                if (auto* label = window->findChild<QLabel*>("label_version")) {
-                    shown = label->text();
-                }
-                window->close();
-            }
-        }
-    });
-    QTimer::singleShot(10000, [] { QApplication::exit(2); });  // a safety net, not expected
-    EXPECT_EQ(QApplication::exec(), 0);
+    const QString shown = version_shown_by_the_main_window();
     EXPECT_EQ(shown, "v1.2 Not updated");
     EXPECT_EQ(boxes.unexpected(), 0);
 }
@@ -94,19 +100,7 @@ TEST_F(UpdateCheckWindowTest, ReplyThatIsNotATagListingOnlyPrintsALineAndTheWind
     const auto lines = console.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "server down"), lines.end());
 
-    QString shown;
-    QTimer::singleShot(300, [&shown] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == "win_menu" && window->isVisible()) {
-                if (auto* label = window->findChild<QLabel*>("label_version")) {
-                    shown = label->text();
-                }
-                window->close();
-            }
-        }
-    });
-    QTimer::singleShot(10000, [] { QApplication::exit(2); });  // a safety net, not expected
-    EXPECT_EQ(QApplication::exec(), 0);
+    const QString shown = version_shown_by_the_main_window();
     EXPECT_EQ(shown, "v1.2");
     EXPECT_TRUE(browser.opened.empty());
 }
