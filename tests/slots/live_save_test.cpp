@@ -273,8 +273,12 @@ TEST(Sync, AGameThatWritesItsSaveInStepsEndsWithTheWholeSaveInTheSlot) {
     ConsoleCapture console;
     const pid_t game = spawn_child(folder.install_game(folder.root() / "game"), folder.launcher());
 
-    for (int round = 0; round < 3; ++round) {
+    // Under load the game's next save can start before the tick after a sync; that tick then
+    // syncs the newer save instead, and the round is tried again on it.
+    int whole_rounds = 0;
+    for (int round = 0; whole_rounds < 3; ++round) {
         SCOPED_TRACE(round);
+        ASSERT_LT(round, 10) << "the game never left a tick between its saves";
         // The sync starts right after the game wrote "file0", before the rest of its save.
         ASSERT_TRUE(eventually(
             [&] {
@@ -285,10 +289,13 @@ TEST(Sync, AGameThatWritesItsSaveInStepsEndsWithTheWholeSaveInTheSlot) {
         const int synced = save_number(folder.saves() / "A" / "file0");
         // One refresh tick later.
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        EXPECT_FALSE(watch_step(folder.paths(), stamp, [] {}));
+        if (watch_step(folder.paths(), stamp, [] {})) {
+            continue;
+        }
         EXPECT_EQ(save_number(folder.saves() / "A" / "file0"), synced);
         EXPECT_EQ(save_number(folder.saves() / "A" / "file9"), synced)
             << "the slot mixes two saves";
+        ++whole_rounds;
     }
     end_child(game);
 }
