@@ -17,6 +17,7 @@
 #include "core/interaction.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/settings.hpp"
+#include "app/run.hpp"
 #include "slots/live_save.hpp"
 #include "slots/unfinished_copies.hpp"
 

@@ -1,6 +1,5 @@
 #include "slots/live_save.hpp"
 
-#include "builds/game.hpp"
 #include "core/console.hpp"
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
@@ -12,11 +11,6 @@
 
 namespace mg {
 namespace {
-
-void print_folders(const LauncherPaths& paths) {
-    console_line("Dossier LOCAL MOSSGROVE: " + utf8_from_path(paths.save_appdata_local));
-    console_line("les Save du Launcher se trouve a " + utf8_from_path(paths.Launcher_save_dir));
-}
 
 // Copies into the attached slot what changed in the live save folder since the last sync.
 // Returns whether anything did: then the game may still be writing, and the next step looks again.
@@ -33,38 +27,14 @@ bool catch_up(const LauncherPaths& paths) {
 
 }  // namespace
 
-void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
-                   const std::string& slot, const std::string& build, Interaction& interaction) {
-    print_folders(paths);
-    console_line("jeux lancer sur la save (" + slot + ")");
-    require_plain_folder_name(slot, "save");
-    const auto slot_folder = join_name(paths.Launcher_save_dir, slot);
-    if (!is_folder(slot_folder)) {
-        throw LauncherError("FileNotFoundError",
-                            "no such save: '" + utf8_from_path(slot_folder) + "'");
-    }
-
-    const auto& live = paths.save_appdata_local;
-    if (!entry_exists(live)) {
-        raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                         "cannot remove", live);
-    }
-    // Whatever the game wrote since the last sync is kept before the wipe.
-    keep_live_backup(paths);
-    remove_tree(live);
-    create_folders(live);
-
-    console_line(utf8_from_path(live));
-    console_line("copie de la save selectioner dans le LOCAL MOSSGROVE");
-    copy_tree(slot_folder, live, true);
-
-    start_game(paths, settings, build);
-    interaction.play_sound("start.wav");
+void print_save_folders(const LauncherPaths& paths) {
+    console_line("Dossier LOCAL MOSSGROVE: " + utf8_from_path(paths.save_appdata_local));
+    console_line("les Save du Launcher se trouve a " + utf8_from_path(paths.Launcher_save_dir));
 }
 
 void save(const LauncherPaths& paths) {
     console_line("saving..");
-    print_folders(paths);
+    print_save_folders(paths);
     console_line("recherche du nom de la save dans le fichier Mossgrove_Launcher.ini");
     const auto marker = paths.save_appdata_local / marker_file_name;
     if (!is_file(marker)) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "core/interaction.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/settings.hpp"
 
@@ -21,10 +20,8 @@ struct SaveStamp {
 
 SaveStamp take_initial_stamp(const LauncherPaths& paths);
 
-// The Run button: keeps whatever the live save folder holds under `backups`, loads `slot` into
-// the live save folder, starts the game from build `build`, plays "start.wav".
-void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
-                   const std::string& slot, const std::string& build, Interaction& interaction);
+// Prints where the live save folder and the slots are, as the load and the sync begin.
+void print_save_folders(const LauncherPaths& paths);
 
 // Copies the live save folder into the slot its marker names.
 void save(const LauncherPaths& paths);

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include "app/install_workers.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_state.hpp"
 #include "ui/quit.hpp"

@@ -1,7 +1,7 @@
 #include "ui/error_guard.hpp"
 
 #include "core/console.hpp"
-#include "core/error_report.hpp"
+#include "app/error_report.hpp"
 #include "ui/launcher_state.hpp"
 #include "ui/qt_interaction.hpp"
 

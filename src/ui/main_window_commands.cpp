@@ -2,6 +2,7 @@
 
 #include "builds/version_store.hpp"
 #include "platform/game_process.hpp"
+#include "app/run.hpp"
 #include "slots/live_save.hpp"
 #include "slots/slot_store.hpp"
 #include "ui/launcher_state.hpp"

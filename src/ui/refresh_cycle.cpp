@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "builds/version_store.hpp"
-#include "core/error_report.hpp"
+#include "app/error_report.hpp"
 #include "platform/game_process.hpp"
 #include "slots/live_save.hpp"
 #include "slots/slot_store.hpp"

@@ -5,10 +5,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/install_workers.hpp"
 #include "builds/installer.hpp"
 #include "core/console.hpp"
 #include "core/launcher_paths.hpp"
-#include "core/update_check.hpp"
+#include "app/update_check.hpp"
 #include "platform/media_backend.hpp"
 #include "slots/unfinished_copies.hpp"
 #include "ui/error_guard.hpp"

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "build_test_support.hpp"
+#include "app/install_workers.hpp"
 #include "builds/build_staging.hpp"
 #include "builds/version_store.hpp"
 #include "core/error.hpp"

@@ -1,3 +1,4 @@
+#include "app/run.hpp"
 #include "slots/live_save.hpp"
 
 #include <gtest/gtest.h>

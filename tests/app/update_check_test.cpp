@@ -6,7 +6,7 @@
 #include "console_capture.hpp"
 #include "core/error.hpp"
 #include "core/settings.hpp"
-#include "core/update_check.hpp"
+#include "app/update_check.hpp"
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
 #include "temp_folder.hpp"

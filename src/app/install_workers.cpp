@@ -1,3 +1,5 @@
+#include "app/install_workers.hpp"
+
 #include <atomic>
 #include <list>
 #include <mutex>
@@ -8,7 +10,7 @@
 #include "builds/installer.hpp"
 #include "core/console.hpp"
 #include "core/error.hpp"
-#include "core/error_report.hpp"
+#include "app/error_report.hpp"
 #include "platform/stacktrace.hpp"
 
 namespace mg {

@@ -8,7 +8,7 @@
 
 #include "console_capture.hpp"
 #include "core/error.hpp"
-#include "core/error_report.hpp"
+#include "app/error_report.hpp"
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
 #include "wine_limits.hpp"

@@ -1,4 +1,4 @@
-#include "core/update_check.hpp"
+#include "app/update_check.hpp"
 
 #include <nlohmann/json.hpp>
 

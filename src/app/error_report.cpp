@@ -1,4 +1,4 @@
-#include "core/error_report.hpp"
+#include "app/error_report.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string_view>

@@ -1,0 +1,1 @@
+#include "builds/game.hpp"
