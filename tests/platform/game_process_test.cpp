@@ -326,5 +326,50 @@ TEST(StartGame, RefusesBadBuildNamesAndMissingExecutables) {
     EXPECT_TRUE(processes_in(folder.root()).empty());
 }
 
+TEST(StartGame, FailuresNameTheKindAndTheFileThatWouldNotStart) {
+    GameLauncherFolder folder;
+    const auto write_game = [&](const std::string& build, const std::string& content,
+                                fs::perms permissions) {
+        const auto game = folder.versions() / build / "MOSSGROVE.exe";
+        write_text(game, content);
+        fs::permissions(game, permissions);
+        return game;
+    };
+    write_game("windows", "MZ", fs::perms::owner_read);
+    const auto not_executable = write_game("plain", "#!/bin/sh\n", fs::perms::owner_read);
+    const auto broken =
+        write_game("broken", "neither a program nor a script\n", fs::perms::owner_all);
+
+    struct Case {
+        std::string build;
+        std::string runner;
+        std::string kind;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"windows", "", "FileNotFoundError", "no program set to start the game with"},
+        {"windows", "no-such-runner-for-mossgrove", "FileNotFoundError",
+         "cannot start the game: program not found: 'no-such-runner-for-mossgrove'"},
+        {"windows", "/no/such/wine", "FileNotFoundError",
+         "cannot start the game: No such file or directory: '/no/such/wine'"},
+        {"plain", "wine", "PermissionError",
+         "cannot start the game: Permission denied: '" + not_executable.string() + "'"},
+        {"broken", "wine", "OSError",
+         "cannot start the game: Exec format error: '" + broken.string() + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build + " / " + c.runner);
+        LauncherSettings settings;
+        settings.wine = c.runner;
+        try {
+            start_game(folder.paths(), settings, c.build);
+            ADD_FAILURE() << "started";
+        } catch (const LauncherError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mg::testing
