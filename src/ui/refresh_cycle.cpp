@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <exception>
 
+#include "builds/game.hpp"
 #include "builds/version_store.hpp"
 #include "core/error_report.hpp"
-#include "platform/game_process.hpp"
 #include "slots/live_save.hpp"
 #include "slots/slot_store.hpp"
 #include "ui/error_guard.hpp"

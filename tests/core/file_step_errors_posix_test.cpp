@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/durable_files.hpp"
 #include "core/error.hpp"
-#include "platform/durable_files.hpp"
-#include "platform/file_attributes.hpp"
+#include "core/file_attributes.hpp"
 #include "temp_folder.hpp"
 
 namespace mg {
