@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "builds/game.hpp"
 #include "core/console.hpp"
 #include "core/file_system.hpp"
 #include "core/launcher_paths.hpp"
-#include "platform/game_process.hpp"
 #include "slots/live_save.hpp"
 #include "slots/save_summary.hpp"
 #include "slots/slot_store.hpp"

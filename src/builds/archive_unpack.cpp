@@ -12,9 +12,9 @@
 
 #include "builds/member_names.hpp"
 #include "core/error.hpp"
+#include "core/file_attributes.hpp"
 #include "core/file_system.hpp"
 #include "core/text_paths.hpp"
-#include "platform/file_attributes.hpp"
 
 namespace mg {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/durable_files.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/text_paths.hpp"
-#include "platform/durable_files.hpp"
 
 namespace mg {
 namespace {

@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "core/copy_journal.hpp"
+#include "core/durable_files.hpp"
+#include "core/file_attributes.hpp"
 #include "core/file_system.hpp"
 #include "core/text_paths.hpp"
-#include "platform/durable_files.hpp"
-#include "platform/file_attributes.hpp"
 
 namespace mg {
 namespace {

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/durable_files.hpp"
 #include "core/error.hpp"
+#include "core/file_attributes.hpp"
 #include "core/text_paths.hpp"
-#include "platform/durable_files.hpp"
-#include "platform/file_attributes.hpp"
 
 namespace mg {
 namespace {

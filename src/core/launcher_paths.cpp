@@ -1,14 +1,20 @@
 #include "core/launcher_paths.hpp"
 
 #include "core/console.hpp"
+#include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "platform/user_environment.hpp"
 
 namespace mg {
 
 LauncherPaths resolve_launcher_paths() {
+    const auto drive = system_drive();
+    if (!drive) {
+        throw LauncherError("EnvironmentError",
+                            "SystemDrive is not set: the game's save folder cannot be found");
+    }
     LauncherPaths paths;
-    paths.system_drive = system_drive();
+    paths.system_drive = *drive;
     paths.launcher_folder = fs::current_path();
     paths.username = login_name();
     paths.slots_folder = paths.launcher_folder / "saves";

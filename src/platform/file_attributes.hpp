@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 namespace mg {
 
@@ -15,18 +16,31 @@ struct FileStamp {
     std::uint32_t attributes = 0;
 };
 
-// Both follow links and throw LauncherError. Read the stamp before reading the content: reading
-// a file may move its access time.
-FileStamp read_stamp(const std::filesystem::path& from);
-void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp);
+// The part of a stamp that apply_stamp could not set.
+enum class StampPart {
+    times,            // the access and modification times
+    permission_bits,  // POSIX: the permission bits
+    read_only_flag,   // Windows: the read-only flag
+};
+
+// Both follow links. Each clears `error` on success and sets it to the system's code on failure;
+// core/file_attributes.hpp gives the throwing forms. Read the stamp before reading the content:
+// reading a file may move its access time. A failed read returns an empty stamp.
+FileStamp read_stamp(const std::filesystem::path& from, std::error_code& error);
+// Sets the times first and the read-only flag (POSIX: the permission bits) last. On failure
+// `failed_part` says what it could not set; what was set before stays set (Windows may leave
+// the read-only flag lifted).
+void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp, std::error_code& error,
+                 StampPart& failed_part);
 
 // The stamp's modification time as the standard library's file time, to the full precision the
 // system keeps (the standard library's own reading rounds to whole seconds on some systems).
 std::filesystem::file_time_type modification_time_of(const FileStamp& stamp);
 
 // Gives `to` the permission bits an archive stored for a file, without setuid, setgid or sticky
-// bits. Does nothing where files carry no such bits.
-void apply_stored_permissions(const std::filesystem::path& to, unsigned mode);
+// bits; `error` as above. Does nothing where files carry no such bits.
+void apply_stored_permissions(const std::filesystem::path& to, unsigned mode,
+                              std::error_code& error);
 
 // A name for a temporary file beside `target`, unique within this process and hidden from
 // plain listings, so that it can be renamed over the target once complete. The name is short

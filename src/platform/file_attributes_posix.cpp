@@ -9,15 +9,22 @@
 #include <chrono>
 #include <string>
 
-#include "core/file_system.hpp"
-
 namespace mg {
 
-FileStamp read_stamp(const std::filesystem::path& from) {
+namespace {
+
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
+
+}  // namespace
+
+FileStamp read_stamp(const std::filesystem::path& from, std::error_code& error) {
+    error.clear();
     struct stat source {};
     if (::stat(from.c_str(), &source) != 0) {
-        raise_file_error(std::error_code(errno, std::generic_category()), "cannot read times",
-                         from);
+        error = last_error();
+        return {};
     }
     return {source.st_atim.tv_sec, source.st_atim.tv_nsec, source.st_mtim.tv_sec,
             source.st_mtim.tv_nsec, static_cast<std::uint32_t>(source.st_mode & 0777)};
@@ -31,23 +38,30 @@ std::filesystem::file_time_type modification_time_of(const FileStamp& stamp) {
         file_clock::from_sys(since_1970));
 }
 
-void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {
+void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp, std::error_code& error,
+                 StampPart& failed_part) {
+    error.clear();
     struct timespec times[2] = {};
     times[0].tv_sec = static_cast<time_t>(stamp.access_time);
     times[0].tv_nsec = static_cast<long>(stamp.access_fraction);
     times[1].tv_sec = static_cast<time_t>(stamp.modification_time);
     times[1].tv_nsec = static_cast<long>(stamp.modification_fraction);
     if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0) {
-        raise_file_error(std::error_code(errno, std::generic_category()), "cannot set times", to);
+        error = last_error();
+        failed_part = StampPart::times;
+        return;
     }
     if (::chmod(to.c_str(), static_cast<mode_t>(stamp.attributes)) != 0) {
-        raise_file_error(std::error_code(errno, std::generic_category()), "cannot set mode", to);
+        error = last_error();
+        failed_part = StampPart::permission_bits;
     }
 }
 
-void apply_stored_permissions(const std::filesystem::path& to, unsigned mode) {
+void apply_stored_permissions(const std::filesystem::path& to, unsigned mode,
+                              std::error_code& error) {
+    error.clear();
     if (::chmod(to.c_str(), static_cast<mode_t>(mode & 0777)) != 0) {
-        raise_file_error(std::error_code(errno, std::generic_category()), "cannot set mode", to);
+        error = last_error();
     }
 }
 

@@ -6,22 +6,21 @@
 #include <chrono>
 #include <string>
 
-#include "core/file_system.hpp"
-
 namespace mg {
 namespace {
 
-[[noreturn]] void raise_last_error(const char* action, const std::filesystem::path& path) {
-    raise_file_error(std::error_code(static_cast<int>(GetLastError()), std::system_category()),
-                     action, path);
+std::error_code last_error() {
+    return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
 }  // namespace
 
-FileStamp read_stamp(const std::filesystem::path& from) {
+FileStamp read_stamp(const std::filesystem::path& from, std::error_code& error) {
+    error.clear();
     WIN32_FILE_ATTRIBUTE_DATA source{};
     if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source)) {
-        raise_last_error("cannot read times", from);
+        error = last_error();
+        return {};
     }
     auto ticks = [](const FILETIME& time) {
         return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
@@ -41,7 +40,9 @@ std::filesystem::file_time_type modification_time_of(const FileStamp& stamp) {
         file_clock::from_sys(since_1970));
 }
 
-void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {
+void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp, std::error_code& error,
+                 StampPart& failed_part) {
+    error.clear();
     auto file_time = [](std::int64_t ticks) {
         FILETIME time{};
         time.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) & 0xFFFFFFFFu);
@@ -50,7 +51,9 @@ void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {
     };
     const DWORD target_attributes = GetFileAttributesW(to.c_str());
     if (target_attributes == INVALID_FILE_ATTRIBUTES) {
-        raise_last_error("cannot set times", to);
+        error = last_error();
+        failed_part = StampPart::times;
+        return;
     }
     const bool is_folder = (target_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // A read-only file refuses new times: clear the flag first, set it last.
@@ -60,23 +63,30 @@ void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, is_folder ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        raise_last_error("cannot set times", to);
+        error = last_error();
+        failed_part = StampPart::times;
+        return;
     }
     const FILETIME access = file_time(stamp.access_time);
     const FILETIME modification = file_time(stamp.modification_time);
     const BOOL set = SetFileTime(handle, nullptr, &access, &modification);
     CloseHandle(handle);
     if (!set) {
-        raise_last_error("cannot set times", to);
+        error = last_error();
+        failed_part = StampPart::times;
+        return;
     }
     DWORD attributes = target_attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     attributes |= stamp.attributes & FILE_ATTRIBUTE_READONLY;
     if (!SetFileAttributesW(to.c_str(), attributes)) {
-        raise_last_error("cannot set read-only flag", to);
+        error = last_error();
+        failed_part = StampPart::read_only_flag;
     }
 }
 
-void apply_stored_permissions(const std::filesystem::path&, unsigned) {}
+void apply_stored_permissions(const std::filesystem::path&, unsigned, std::error_code& error) {
+    error.clear();
+}
 
 std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};

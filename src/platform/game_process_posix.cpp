@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/error.hpp"
 #include "platform/user_environment.hpp"
 
 extern char** environ;
@@ -32,20 +31,18 @@ namespace {
 constexpr auto kill_wait_limit = std::chrono::seconds(5);
 constexpr auto kill_poll_interval = std::chrono::milliseconds(10);
 
-[[noreturn]] void raise_start_error(int error, const std::string& what,
-                                    const std::filesystem::path& file) {
-    const std::string kind = error == ENOENT                     ? "FileNotFoundError"
-                             : error == EACCES || error == EPERM ? "PermissionError"
-                                                                 : "OSError";
-    throw LauncherError(kind, what + ": " + std::strerror(error) + ": '" + file.string() + "'");
+GameStartResult refused(int error, const std::filesystem::path& file) {
+    return {GameStartFailure::refused, std::error_code(error, std::generic_category()), file};
 }
 
 // Windows programs start with the "MZ" of their DOS header. An archive packed on a Unix system
-// may give one the executable bit, yet only the runner can start it.
-bool is_windows_program(const std::filesystem::path& file) {
+// may give one the executable bit, yet only the runner can start it. Sets `error` when the file
+// cannot be opened.
+bool is_windows_program(const std::filesystem::path& file, int& error) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        raise_start_error(errno, "cannot start the game", file);
+        error = errno;
+        return false;
     }
     char start[2] = {};
     ssize_t got = 0;
@@ -63,11 +60,8 @@ bool is_executable_file(const std::filesystem::path& file) {
 }
 
 // The runner program as a path, looked up in PATH the way a shell would, without a shell: the
-// setting names one program, never a command line.
-std::filesystem::path find_program(const std::string& program) {
-    if (program.empty()) {
-        throw LauncherError("FileNotFoundError", "no program set to start the game with");
-    }
+// setting names one program, never a command line. Nothing when PATH has no such program.
+std::optional<std::filesystem::path> find_program(const std::string& program) {
     if (program.find('/') != std::string::npos) {
         return program;
     }
@@ -82,8 +76,7 @@ std::filesystem::path find_program(const std::string& program) {
             return candidate;
         }
     }
-    throw LauncherError("FileNotFoundError",
-                        "cannot start the game: program not found: '" + program + "'");
+    return std::nullopt;
 }
 
 // The launcher's environment as "NAME=value" entries, without the withheld variables.
@@ -214,12 +207,13 @@ bool is_alive(const ProcessEntry& entry) {
     return entry.state != 'Z' && entry.state != 'X';
 }
 
-std::vector<ProcessEntry> list_processes() {
+std::vector<ProcessEntry> list_processes(std::error_code& error) {
+    error.clear();
     std::vector<ProcessEntry> processes;
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) {
-        throw LauncherError("OSError",
-                            std::string("cannot list processes: ") + std::strerror(errno));
+        error = std::error_code(errno, std::generic_category());
+        return processes;
     }
     while (const dirent* entry = ::readdir(proc)) {
         char* end = nullptr;
@@ -243,14 +237,25 @@ bool still_the_game(pid_t pid) {
 
 }  // namespace
 
-void start_game_process(const std::filesystem::path& executable,
-                        const std::filesystem::path& working_folder,
-                        const std::string& wine_command,
-                        const std::vector<std::string>& withheld_variables) {
+GameStartResult start_game_process(const std::filesystem::path& executable,
+                                   const std::filesystem::path& working_folder,
+                                   const std::string& wine_command,
+                                   const std::vector<std::string>& withheld_variables) {
+    int open_error = 0;
+    const bool windows_program = is_windows_program(executable, open_error);
+    if (open_error != 0) {
+        return refused(open_error, executable);
+    }
     std::vector<std::string> arguments;
-    if (is_windows_program(executable)) {
-        arguments = {find_program(wine_command).string(),
-                     std::filesystem::absolute(executable).string()};
+    if (windows_program) {
+        if (wine_command.empty()) {
+            return {GameStartFailure::no_runner_set, {}, {}};
+        }
+        const auto runner = find_program(wine_command);
+        if (!runner) {
+            return {GameStartFailure::runner_not_found, {}, wine_command};
+        }
+        arguments = {runner->string(), std::filesystem::absolute(executable).string()};
     } else {
         arguments = {std::filesystem::absolute(executable).string()};
     }
@@ -263,14 +268,14 @@ void start_game_process(const std::filesystem::path& executable,
     // The grandchild reports a failed exec through this pipe; a successful exec closes it.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        raise_start_error(errno, "cannot start the game", executable);
+        return refused(errno, executable);
     }
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
-        raise_start_error(error, "cannot start the game", executable);
+        return refused(error, executable);
     }
     if (child == 0) {
         // The intermediate child leaves at once, so the game is adopted by init and the
@@ -298,13 +303,14 @@ void start_game_process(const std::filesystem::path& executable,
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got == static_cast<ssize_t>(sizeof error)) {
-        raise_start_error(error, "cannot start the game",
-                          arguments.size() > 1 ? std::filesystem::path(arguments[0]) : executable);
+        return refused(error,
+                       arguments.size() > 1 ? std::filesystem::path(arguments[0]) : executable);
     }
+    return {};
 }
 
-bool game_is_running() {
-    for (const ProcessEntry& process : list_processes()) {
+bool game_is_running(std::error_code& error) {
+    for (const ProcessEntry& process : list_processes(error)) {
         if (process.name.find(game_executable_name) != std::string::npos && is_alive(process)) {
             return true;
         }
@@ -312,9 +318,9 @@ bool game_is_running() {
     return false;
 }
 
-void kill_game() {
+void kill_game(std::error_code& error) {
     std::vector<pid_t> killed;
-    for (const ProcessEntry& process : list_processes()) {
+    for (const ProcessEntry& process : list_processes(error)) {
         if (process.name == game_executable_name && is_alive(process) &&
             ::kill(process.pid, SIGKILL) == 0) {
             killed.push_back(process.pid);

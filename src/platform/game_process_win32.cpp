@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/error.hpp"
-
 namespace mg {
 namespace {
 
@@ -21,13 +19,42 @@ constexpr DWORD kill_wait_limit_ms = 5000;
 
 const wchar_t* const game_name_wide = L"MOSSGROVE.exe";
 
+// A code of the shell or the task list, told by its number ("error 2") as the launcher has always
+// told them. The shell's codes for a missing file or path and a refused access share their
+// numbers with the system's, and compare equal to the matching std::errc.
+class NumberedErrorCategory : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "windows error number"; }
+    std::string message(int code) const override {
+        return "error " + std::to_string(static_cast<DWORD>(code));
+    }
+    std::error_condition default_error_condition(int code) const noexcept override {
+        switch (code) {
+            case SE_ERR_FNF:
+            case SE_ERR_PNF:
+                return std::errc::no_such_file_or_directory;
+            case SE_ERR_ACCESSDENIED:
+                return std::errc::permission_denied;
+            default:
+                return {code, *this};
+        }
+    }
+};
+
+std::error_code numbered_error(DWORD code) {
+    static const NumberedErrorCategory category;
+    return {static_cast<int>(code), category};
+}
+
 // Walks the task list without starting a console program, so no window flashes on every tick.
+// Visits nothing and sets `error` when the list cannot be taken.
 template <typename Visit>
-void for_each_process(Visit visit) {
+void for_each_process(std::error_code& error, Visit visit) {
+    error.clear();
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
-        throw LauncherError("OSError",
-                            "cannot list processes: error " + std::to_string(GetLastError()));
+        error = numbered_error(GetLastError());
+        return;
     }
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
@@ -73,10 +100,10 @@ class WithheldEnvironment {
 
 }  // namespace
 
-void start_game_process(const std::filesystem::path& executable,
-                        const std::filesystem::path& /*working_folder*/,
-                        const std::string& /*wine_command*/,
-                        const std::vector<std::string>& withheld_variables) {
+GameStartResult start_game_process(const std::filesystem::path& executable,
+                                   const std::filesystem::path& /*working_folder*/,
+                                   const std::string& /*wine_command*/,
+                                   const std::vector<std::string>& withheld_variables) {
     const WithheldEnvironment withheld(withheld_variables);
     // No folder of its own: the game inherits the launcher's working directory, which is the
     // launcher folder. NOASYNC: the process exists, with its copy of the environment, before the
@@ -90,25 +117,22 @@ void start_game_process(const std::filesystem::path& executable,
     request.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&request)) {
         const auto code = reinterpret_cast<INT_PTR>(request.hInstApp);
-        const std::string kind = code == SE_ERR_FNF || code == SE_ERR_PNF ? "FileNotFoundError"
-                                 : code == SE_ERR_ACCESSDENIED            ? "PermissionError"
-                                                                          : "OSError";
-        throw LauncherError(kind, "cannot start the game: error " + std::to_string(code) + ": '" +
-                                      executable.string() + "'");
+        return {GameStartFailure::refused, numbered_error(static_cast<DWORD>(code)), executable};
     }
+    return {};
 }
 
-bool game_is_running() {
+bool game_is_running(std::error_code& error) {
     bool running = false;
-    for_each_process([&](const PROCESSENTRY32W& entry) {
+    for_each_process(error, [&](const PROCESSENTRY32W& entry) {
         running = running || std::wcsstr(entry.szExeFile, game_name_wide) != nullptr;
     });
     return running;
 }
 
-void kill_game() {
+void kill_game(std::error_code& error) {
     std::vector<HANDLE> killed;
-    for_each_process([&](const PROCESSENTRY32W& entry) {
+    for_each_process(error, [&](const PROCESSENTRY32W& entry) {
         // Image names are matched as the task list matches them: without regard to case.
         if (_wcsicmp(entry.szExeFile, game_name_wide) != 0) {
             return;

@@ -28,7 +28,7 @@ std::string login_name() {
     return std::to_string(uid);
 }
 
-std::string system_drive() {
+std::optional<std::string> system_drive() {
     // Set but empty would put the live save folder at the root of the file system.
     if (auto drive = environment_variable("SystemDrive"); drive && !drive->empty()) {
         return *drive;

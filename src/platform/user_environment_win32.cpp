@@ -3,8 +3,6 @@
 #include <lmcons.h>
 #include <windows.h>
 
-#include "core/error.hpp"
-
 namespace mg {
 namespace {
 
@@ -48,14 +46,13 @@ std::string login_name() {
     return utf8(std::wstring(name, size > 0 ? size - 1 : 0));
 }
 
-std::string system_drive() {
+std::optional<std::string> system_drive() {
     // Without it the live save folder would be "\Users\..." on whatever drive is current.
     auto drive = environment_variable("SystemDrive");
     if (!drive || drive->empty()) {
-        throw LauncherError("EnvironmentError",
-                            "SystemDrive is not set: the game's save folder cannot be found");
+        return std::nullopt;
     }
-    return *drive;
+    return drive;
 }
 
 std::filesystem::path live_save_folder(const std::string& drive, const std::string& username) {

@@ -1,8 +1,8 @@
 #include "ui/main_window_commands.hpp"
 
-#include "builds/version_store.hpp"
-#include "platform/game_process.hpp"
 #include "app/run.hpp"
+#include "builds/game.hpp"
+#include "builds/version_store.hpp"
 #include "slots/live_save.hpp"
 #include "slots/slot_store.hpp"
 #include "ui/launcher_state.hpp"

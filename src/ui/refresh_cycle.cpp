@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <exception>
 
-#include "builds/version_store.hpp"
 #include "app/error_report.hpp"
-#include "platform/game_process.hpp"
+#include "builds/game.hpp"
+#include "builds/version_store.hpp"
 #include "slots/live_save.hpp"
 #include "slots/slot_store.hpp"
 #include "ui/error_guard.hpp"
@@ -78,8 +78,7 @@ void paint_label(QLabel* label, const SummaryLabel& summary) {
 
 void summary_panel_step(MainWindow& w) {
     try {
-        summary_step(launcher().paths, launcher().room_table, saves_box_text(),
-                     w.summary);
+        summary_step(launcher().paths, launcher().room_table, saves_box_text(), w.summary);
     } catch (...) {
         // Labels changed before the failure keep their new values.
         paint_summary(w);
@@ -93,8 +92,8 @@ void watch_panel_step(LauncherState& state) {
     const SaveStamp seen_before = state.save_stamp;
     bool synced = false;
     try {
-        synced = watch_step(state.paths, state.save_stamp,
-                            [&popup] { popup = open_saving_popup(); });
+        synced =
+            watch_step(state.paths, state.save_stamp, [&popup] { popup = open_saving_popup(); });
     } catch (...) {
         // The save has not reached its slot: the next tick tries again (a file the game held
         // open for a moment is free by then), and no pop-up stays claiming to save.

@@ -41,7 +41,8 @@ TEST(GameProcess, StartLeavesTheGameDetachedInTheLauncherFolder) {
     folder.point_game_here(environment);
     const auto game = folder.install_game(folder.versions() / "B");
 
-    start_game_process(game, folder.launcher(), "wine", {});
+    ASSERT_EQ(start_game_process(game, folder.launcher(), "wine", {}).failure,
+              GameStartFailure::none);
 
     std::vector<pid_t> games;
     ASSERT_TRUE(eventually([&] {
@@ -73,7 +74,8 @@ TEST(GameProcess, FileThatCannotRunNativelyGoesToTheRunnerAsOneArgument) {
     const auto game = folder.versions() / "with blank" / "MOSSGROVE.exe";
     write_text(game, "MZ not for this system");
 
-    start_game_process(game, folder.launcher(), runner.string(), {});
+    ASSERT_EQ(start_game_process(game, folder.launcher(), runner.string(), {}).failure,
+              GameStartFailure::none);
 
     ASSERT_TRUE(eventually([&] { return fs::exists(record) && !read_text(record).empty(); }));
     EXPECT_EQ(read_text(record), "1|" + game.string() + "|" + folder.launcher().string() + "|");
@@ -87,21 +89,44 @@ TEST(GameProcess, StartFailuresReachTheCaller) {
     write_text(broken, "neither a program nor a script\n");
     fs::permissions(broken, fs::perms::owner_all);
 
+    const auto missing = folder.versions() / "none" / "MOSSGROVE.exe";
+
     struct Case {
         fs::path file;
         std::string runner;
+        GameStartFailure failure;
+        std::error_code error;
+        fs::path refused_file;
     };
+    const auto no_such_file = std::make_error_code(std::errc::no_such_file_or_directory);
+    const auto exec_format = std::make_error_code(std::errc::executable_format_error);
     const std::vector<Case> cases = {
-        {folder.versions() / "none" / "MOSSGROVE.exe", "wine"},  // no such file
-        {not_executable, "no-such-runner-for-mossgrove"},        // runner not on PATH
-        {not_executable, "/no/such/wine"},                       // runner path missing
-        {not_executable, "sh -c 'touch hacked'"},                // one program, never a shell
-        {broken, "wine"},                                        // exec refuses the file
-        {not_executable, ""},
+        // no such file
+        {missing, "wine", GameStartFailure::refused, no_such_file, missing},
+        // runner not on PATH
+        {not_executable,
+         "no-such-runner-for-mossgrove",
+         GameStartFailure::runner_not_found,
+         {},
+         "no-such-runner-for-mossgrove"},
+        // runner path missing
+        {not_executable, "/no/such/wine", GameStartFailure::refused, no_such_file, "/no/such/wine"},
+        // one program, never a shell
+        {not_executable,
+         "sh -c 'touch hacked'",
+         GameStartFailure::runner_not_found,
+         {},
+         "sh -c 'touch hacked'"},
+        // exec refuses the file
+        {broken, "wine", GameStartFailure::refused, exec_format, broken},
+        {not_executable, "", GameStartFailure::no_runner_set, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string() + " / " + c.runner);
-        EXPECT_THROW(start_game_process(c.file, folder.launcher(), c.runner, {}), LauncherError);
+        const GameStartResult result = start_game_process(c.file, folder.launcher(), c.runner, {});
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.file.string(), c.refused_file.string());
     }
     EXPECT_FALSE(fs::exists(folder.launcher() / "hacked"));
 }
@@ -150,8 +175,10 @@ TEST(GameProcess, KillEndsDetachedGames) {
     ScopedEnvironment environment;
     folder.point_game_here(environment, 1000);
     const auto game = folder.install_game(folder.versions() / "B");
-    start_game_process(game, folder.launcher(), "wine", {});
-    start_game_process(game, folder.launcher(), "wine", {});
+    for (int started = 0; started < 2; ++started) {
+        ASSERT_EQ(start_game_process(game, folder.launcher(), "wine", {}).failure,
+                  GameStartFailure::none);
+    }
     std::vector<pid_t> games;
     ASSERT_TRUE(eventually([&] {
         games = processes_in(folder.launcher());
@@ -324,6 +351,51 @@ TEST(StartGame, RefusesBadBuildNamesAndMissingExecutables) {
     }
     EXPECT_TRUE(processes_in(folder.launcher()).empty());
     EXPECT_TRUE(processes_in(folder.root()).empty());
+}
+
+TEST(StartGame, FailuresNameTheKindAndTheFileThatWouldNotStart) {
+    GameLauncherFolder folder;
+    const auto write_game = [&](const std::string& build, const std::string& content,
+                                fs::perms permissions) {
+        const auto game = folder.versions() / build / "MOSSGROVE.exe";
+        write_text(game, content);
+        fs::permissions(game, permissions);
+        return game;
+    };
+    write_game("windows", "MZ", fs::perms::owner_read);
+    const auto not_executable = write_game("plain", "#!/bin/sh\n", fs::perms::owner_read);
+    const auto broken =
+        write_game("broken", "neither a program nor a script\n", fs::perms::owner_all);
+
+    struct Case {
+        std::string build;
+        std::string runner;
+        std::string kind;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"windows", "", "FileNotFoundError", "no program set to start the game with"},
+        {"windows", "no-such-runner-for-mossgrove", "FileNotFoundError",
+         "cannot start the game: program not found: 'no-such-runner-for-mossgrove'"},
+        {"windows", "/no/such/wine", "FileNotFoundError",
+         "cannot start the game: No such file or directory: '/no/such/wine'"},
+        {"plain", "wine", "PermissionError",
+         "cannot start the game: Permission denied: '" + not_executable.string() + "'"},
+        {"broken", "wine", "OSError",
+         "cannot start the game: Exec format error: '" + broken.string() + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build + " / " + c.runner);
+        LauncherSettings settings;
+        settings.wine = c.runner;
+        try {
+            start_game(folder.paths(), settings, c.build);
+            ADD_FAILURE() << "started";
+        } catch (const LauncherError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
 }
 
 }  // namespace

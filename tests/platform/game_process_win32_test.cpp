@@ -43,7 +43,9 @@ TEST(GameProcess, StartedGameIsSeenRunningAndKilled) {
     ASSERT_TRUE(processes_named(L"MOSSGROVE.exe").empty())
         << "another game runs on this machine; the answers would be theirs";
 
-    start_game_process(game, folder.launcher(), "", {});
+    ASSERT_EQ(start_game_process(game, folder.launcher(), "", {}).failure,
+
+              GameStartFailure::none);
 
     ASSERT_TRUE(eventually([&] { return !processes_named(L"MOSSGROVE.exe").empty(); }));
     EXPECT_TRUE(game_is_running());
@@ -63,7 +65,9 @@ TEST(GameProcess, StartedGamePlaysInTheLiveSaveFolderTheLauncherGaveIt) {
     folder.point_game_here(environment);
     const auto game = folder.install_game(folder.versions() / "B");
 
-    start_game_process(game, folder.launcher(), "", {});
+    ASSERT_EQ(start_game_process(game, folder.launcher(), "", {}).failure,
+
+              GameStartFailure::none);
 
     EXPECT_TRUE(eventually([&] { return fs::exists(folder.live() / "file0"); }));
     kill_game();
@@ -75,7 +79,7 @@ TEST(GameProcess, RunningCheckSeesAnyNameHoldingTheGameNameAndKillSparesIt) {
     ScopedEnvironment environment;
     folder.point_game_here(environment);
     const auto other = folder.install_game(folder.root() / "bin", "xMOSSGROVE.exe");
-    start_game_process(other, folder.launcher(), "", {});
+    ASSERT_EQ(start_game_process(other, folder.launcher(), "", {}).failure, GameStartFailure::none);
     ASSERT_TRUE(eventually([&] { return !processes_named(L"xMOSSGROVE.exe").empty(); }));
 
     EXPECT_TRUE(game_is_running());

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <thread>
 
+#include "builds/game.hpp"
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/text_paths.hpp"
-#include "platform/game_process.hpp"
 #include "platform/stand_in_game.hpp"
 #include "slots/live_backup.hpp"
 #include "slots/marker.hpp"
