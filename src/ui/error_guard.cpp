@@ -8,7 +8,7 @@ namespace mg {
 
 void report_failure(LauncherApp& app, const std::exception& failure) noexcept {
     try {
-        error(failure, app.interaction, app.settings);
+        show_error_report(failure, app.interaction, app.settings);
     } catch (const std::exception& report_failure) {
         // The report itself failed (no screen for the box): the console still tells.
         console_error(full_failure_report(failure));

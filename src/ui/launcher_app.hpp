@@ -14,7 +14,7 @@
 namespace mg {
 
 // The launcher's state, made once by the entry point (or by a test) and handed to every window.
-// Start-up fills it in; afterwards the windows read it on the UI thread. `last_time_save` is
+// Start-up fills it in; afterwards the windows read it on the UI thread. `save_stamp` is
 // written later only by the watch step, also on the UI thread.
 struct LauncherApp {
     // Makes the hidden UI root that owns every window. Make it after the QApplication.
@@ -28,12 +28,12 @@ struct LauncherApp {
     std::string version = "v1.2";
     LauncherPaths paths;
     LauncherSettings settings;
-    RoomTable list_number_to_rooms;
+    RoomTable room_table;
     ButtonPictures pictures;
     int screen_width = 0;
     int screen_height = 0;
     QPointer<QWidget> win_loading;
-    SaveStamp last_time_save;
+    SaveStamp save_stamp;
     // Message boxes owned by the UI root, sound cues from the launcher folder.
     QtInteraction interaction{*this};
 };

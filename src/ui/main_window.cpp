@@ -22,7 +22,7 @@ constexpr int menu_width = 800;
 constexpr int menu_height = 500;
 
 QIcon load_window_icon(const LauncherApp& app) {
-    const auto file = app.paths.var_launcher_path / "icon.ico";
+    const auto file = app.paths.launcher_folder / "icon.ico";
     QImageReader reader(QString::fromStdString(file.string()));
     const QImage image = reader.read();
     if (image.isNull()) {

@@ -25,7 +25,7 @@ void MainWindow::delete_save_command() {
 }
 
 void MainWindow::save_command() {
-    save(app_.paths);
+    sync_live_save(app_.paths);
 }
 
 }  // namespace mg

@@ -79,7 +79,7 @@ void MainWindow::show_run_state(bool running) {
 
 void MainWindow::summary_panel_step() {
     try {
-        summary_step(app_.paths, app_.list_number_to_rooms, saves_box_text(), summary_);
+        summary_step(app_.paths, app_.room_table, saves_box_text(), summary_);
     } catch (...) {
         // Labels changed before the failure keep their new values.
         paint_summary();
@@ -90,17 +90,17 @@ void MainWindow::summary_panel_step() {
 
 void MainWindow::watch_panel_step() {
     QPointer<SavingPopup> popup;
-    const SaveStamp seen_before = app_.last_time_save;
+    const SaveStamp seen_before = app_.save_stamp;
     bool synced = false;
     try {
-        synced = watch_step(app_.paths, app_.last_time_save, [this, &popup] {
+        synced = watch_step(app_.paths, app_.save_stamp, [this, &popup] {
             popup = new SavingPopup(app_);
             popup->show();
         });
     } catch (...) {
         // The save has not reached its slot: the next tick tries again (a file the game held
         // open for a moment is free by then), and no pop-up stays claiming to save.
-        app_.last_time_save = seen_before;
+        app_.save_stamp = seen_before;
         if (popup) {
             popup->close();
         }

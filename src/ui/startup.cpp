@@ -25,16 +25,16 @@ void bring_up(LauncherApp& app) {
     app.paths = resolve_launcher_paths();
     update_check(app.version, app.interaction, app.settings);
     // The shipped files are opened in the working directory, the launcher folder.
-    app.list_number_to_rooms = load_room_table("rooms.json");
-    app.pictures = load_button_pictures(app.paths.var_launcher_path);
+    app.room_table = load_room_table("rooms.json");
+    app.pictures = load_button_pictures(app.paths.launcher_folder);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     app.screen_width = screen.width();
     app.screen_height = screen.height();
     app.win_loading = create_win_loading(
         app.ui_root, app.screen_width, app.screen_height,
-        QString::fromStdString((app.paths.var_launcher_path / "loading.png").string()));
+        QString::fromStdString((app.paths.launcher_folder / "loading.png").string()));
     finish_interrupted_copies(app.paths);
-    app.last_time_save = take_initial_stamp(app.paths);
+    app.save_stamp = take_initial_stamp(app.paths);
     verification(app.paths);
     console_line("end of verification");
     console_line("fenetre menu");

@@ -84,7 +84,7 @@ TEST_F(ReportFixture, AsksWithTheShortMessageAndSendsNothingOnNo) {
     interaction.answer({false});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     ASSERT_EQ(interaction.questions.size(), 1u);
     EXPECT_EQ(interaction.questions[0].title, "An error has ocurred");
@@ -101,7 +101,7 @@ TEST_F(ReportFixture, YesPostsTraceThenDescriptionBetweenBackQuotes) {
     interaction.answer({true});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     const auto posts = server.posts();
     ASSERT_EQ(posts.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(ReportFixture, LongReportIsFittedWithinTheWebhookLimit) {
         interaction.answer({true});
         ConsoleCapture console;
 
-        error(raised_calls_down(c.depth, c.description.substr(c.description.find(": ") + 2)),
+        show_error_report(raised_calls_down(c.depth, c.description.substr(c.description.find(": ") + 2)),
               interaction, settings);
 
         const auto posts = server.posts();
@@ -208,7 +208,7 @@ TEST_F(ReportFixture, AReportTheWebhookRefusesPrintsALine) {
         interaction.answer({true});
         ConsoleCapture console;
 
-        error(raised(), interaction, settings);
+        show_error_report(raised(), interaction, settings);
 
         EXPECT_EQ(console.lines(), c.lines);
         EXPECT_EQ(console.text().find(webhook_token), std::string::npos);
@@ -222,7 +222,7 @@ TEST_F(ReportFixture, AFailedPostPrintsNoConectionAndNeverTheAddress) {
     ConsoleCapture console;
     ::testing::internal::CaptureStderr();
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(console.lines(), std::vector<std::string>{"no conection"});
@@ -238,7 +238,7 @@ TEST_F(ReportFixture, AnUntrustedWebhookCountsAsNoConection) {
     interaction.answer({true});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     EXPECT_EQ(console.lines(), std::vector<std::string>{"no conection"});
     EXPECT_TRUE(server.posts().empty());
@@ -249,7 +249,7 @@ TEST_F(ReportFixture, WithoutAWebhookAYesSaysSoAndPostsNothing) {
     interaction.answer({true});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_NE(console.lines()[0].find("MOSSGROVE_FEEDBACK_WEBHOOK_URL"), std::string::npos);

@@ -27,15 +27,15 @@ void run_events_for(std::chrono::milliseconds duration) {
 
 void LauncherUiTest::SetUp() {
     folder.add_shipped_files();
-    const auto& shipped = folder.paths().var_launcher_path;
+    const auto& shipped = folder.paths().launcher_folder;
     app.version = "v1.2";
     app.paths = folder.paths();
     app.settings = LauncherSettings{};
-    app.list_number_to_rooms = load_room_table(shipped / "rooms.json");
+    app.room_table = load_room_table(shipped / "rooms.json");
     app.pictures = load_button_pictures(shipped);
     app.screen_width = 1920;
     app.screen_height = 1080;
-    app.last_time_save = take_initial_stamp(app.paths);
+    app.save_stamp = take_initial_stamp(app.paths);
 }
 
 void LauncherUiTest::TearDown() {
@@ -46,13 +46,13 @@ void LauncherUiTest::TearDown() {
 void LauncherUiTest::use_game_live_folder(ScopedEnvironment& environment, int every_ms) {
     LauncherPaths& paths = app.paths;
     paths.username = login_name();
-    paths.save_appdata_local = live_save_folder(paths.var_winletter, paths.username);
-    std::filesystem::create_directories(paths.save_appdata_local);
-    environment.set("SystemDrive", paths.var_winletter);
+    paths.live_save_folder = live_save_folder(paths.system_drive, paths.username);
+    std::filesystem::create_directories(paths.live_save_folder);
+    environment.set("SystemDrive", paths.system_drive);
     environment.set("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", std::to_string(every_ms));
     // A game left behind by a failed test ends by itself.
     environment.set("MOSSGROVE_STAND_IN_RUN_FOR_MS", "60000");
-    app.last_time_save = take_initial_stamp(paths);
+    app.save_stamp = take_initial_stamp(paths);
 }
 
 void LauncherUiTest::click(const char* name) const {
