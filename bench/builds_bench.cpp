@@ -89,7 +89,6 @@ void bench_download(const fs::path& work) {
     server.add_route({.path = "/file.zip", .body_file = served.string()});
     mg::LauncherSettings settings;
     settings.ca_bundle = server.ca_file();
-    mg::set_launcher_settings(settings);
     const std::string url = server.url("/file.zip");
 
     std::ostringstream console_sink;
@@ -101,7 +100,7 @@ void bench_download(const fs::path& work) {
         CountingView view;
         ours = std::min(ours, seconds_of([&] {
                             mg::download_archive(
-                                url, work / "ours.zip",
+                                url, settings.ca_bundle, work / "ours.zip",
                                 [&](const mg::DownloadProgress& progress) {
                                     view.show_progress(progress.bar, progress.title);
                                 },

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@
 #include "slots/marker.hpp"
 #include "slots/save_summary.hpp"
 #include "ui/error_guard.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/launcher_app.hpp"
 #include "ui/main_window.hpp"
 #include "ui/pictures.hpp"
 
@@ -115,27 +116,26 @@ int main(int argc, char** argv) {
     const fs::path root =
         fs::temp_directory_path() / ("mossgrove-ui-bench-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    mg::LauncherState& state = mg::launcher();
-    state.paths = make_launcher(root, 200, 50);
-    fs::current_path(state.paths.launcher_folder);
-    state.ui_root = new QWidget();
-    state.room_table = mg::load_room_table("rooms.json");
-    state.pictures = mg::load_button_pictures();
-    state.screen_width = 1920;
-    state.screen_height = 1080;
-    state.save_stamp = mg::take_initial_stamp(state.paths);
-    mg::start_win_menu();
+    auto app = std::make_unique<mg::LauncherApp>();
+    app->paths = make_launcher(root, 200, 50);
+    fs::current_path(app->paths.launcher_folder);
+    app->room_table = mg::load_room_table("rooms.json");
+    app->pictures = mg::load_button_pictures(app->paths.launcher_folder);
+    app->screen_width = 1920;
+    app->screen_height = 1080;
+    app->save_stamp = mg::take_initial_stamp(app->paths);
+    mg::MainWindow* window = mg::start_win_menu(*app);
     // The first tick fills the lists and takes the stamp of the loaded slot.
     for (int i = 0; i < 3; ++i) {
-        mg::main_update();
+        window->refresh();
         QApplication::processEvents();
     }
 
-    const auto tick = [](int) {
-        mg::main_update();
+    const auto tick = [window](int) {
+        window->refresh();
         QApplication::processEvents();
     };
-    const auto extra = state.paths.slots_folder / "slot extra";
+    const auto extra = app->paths.slots_folder / "slot extra";
     const double ps_ms = median_ms(runs, [](int) { run_ps(); });
     const double tick_ms = median_ms(runs, tick);
     std::vector<double> listed;
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     std::printf("tick, saves list rebuilt            %8.3f ms  ratio %.3f (goal <= 0.1)\n",
                 listed_ms, listed_ms / reference_ms);
 
-    delete state.ui_root;
+    app.reset();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(root);
     return 0;

@@ -154,6 +154,7 @@ void show_error_report(const std::exception& failure, Interaction& interaction,
     }
     try {
         HttpOptions options;
+        options.ca_bundle = settings.ca_bundle;
         options.total_seconds = feedback_time_limit_seconds;
         options.secret_address = true;
         const std::string report =

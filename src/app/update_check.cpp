@@ -36,6 +36,7 @@ void update_check(std::string& version, Interaction& interaction,
     HttpReply reply;
     try {
         HttpOptions options;
+        options.ca_bundle = settings.ca_bundle;
         options.total_seconds = update_time_limit_seconds;
         options.max_body_bytes = tag_listing_max_bytes;
         reply = http_get(settings.update_tags_url, options);

@@ -88,7 +88,8 @@ class ArchiveWriter {
 
 }  // namespace
 
-bool download_archive(const std::string& address, const fs::path& file,
+bool download_archive(const std::string& address, const std::string& ca_bundle,
+                      const fs::path& file,
                       const std::function<void(const DownloadProgress&)>& on_progress,
                       const std::stop_token& stop, const SlowDownloadLimit& slow_limit) {
     ArchiveWriter writer(file, on_progress);
@@ -99,6 +100,7 @@ bool download_archive(const std::string& address, const fs::path& file,
     callbacks.on_piece = [&](const char* data, std::size_t size) { writer.on_data(data, size); };
     callbacks.should_stop = [&] { return stop.stop_requested(); };
     HttpOptions options;
+    options.ca_bundle = ca_bundle;
     options.low_speed_bytes = slow_limit.bytes_per_second;
     options.stall_seconds = slow_limit.seconds;
     try {

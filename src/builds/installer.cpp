@@ -29,14 +29,15 @@ void hand_over(const std::stop_token& stop) {
 
 // Each install downloads into its own file beside "temp.zip", so two at once never write into
 // the same file; a download that does not complete never replaces "temp.zip".
-bool download_own_copy(const std::string& address, const fs::path& own_copy, DownloadView& view,
-                       const std::stop_token& stop, const SlowDownloadLimit& slow_limit) {
+bool download_own_copy(const std::string& address, const std::string& ca_bundle,
+                       const fs::path& own_copy, DownloadView& view, const std::stop_token& stop,
+                       const SlowDownloadLimit& slow_limit) {
     const auto show = [&](const DownloadProgress& progress) {
         hand_over(stop);
         view.show_progress(progress.bar, progress.title);
     };
     try {
-        return download_archive(address, own_copy, show, stop, slow_limit);
+        return download_archive(address, ca_bundle, own_copy, show, stop, slow_limit);
     } catch (...) {
         std::error_code ignored;
         fs::remove(own_copy, ignored);
@@ -58,7 +59,7 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
     const fs::path temp_zip = paths.launcher_folder / "temp.zip";
     const fs::path own_copy = temporary_sibling(temp_zip);
     const std::string address = archive_address(settings.archive_base_url, tag);
-    if (!download_own_copy(address, own_copy, view, stop, slow_limit)) {
+    if (!download_own_copy(address, settings.ca_bundle, own_copy, view, stop, slow_limit)) {
         hand_over(stop);
         view.close();
         return;

@@ -6,8 +6,6 @@
 #include <memory>
 #include <mutex>
 
-#include "core/settings.hpp"
-
 namespace mg {
 namespace {
 
@@ -42,9 +40,8 @@ void set_common_options(Transfer& transfer, const std::string& url, const HttpOp
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 30L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string& ca_bundle = launcher_settings().ca_bundle;
-    if (!ca_bundle.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, ca_bundle.c_str());
+    if (!options.ca_bundle.empty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, options.ca_bundle.c_str());
     }
     curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);

@@ -10,9 +10,10 @@
 
 namespace mg {
 
-// HTTPS only, certificates always verified (against `LauncherSettings::ca_bundle` when set),
-// redirects followed (at most 30).
+// HTTPS only, certificates always verified (against `ca_bundle` when set), redirects followed
+// (at most 30).
 struct HttpOptions {
+    std::string ca_bundle;    // PEM file of CA certificates to verify with; empty: the system's
     long total_seconds = 0;   // whole-request limit; 0 for none
     long stall_seconds = 60;  // ends a transfer slower than `low_speed_bytes` a second this long
     long low_speed_bytes = 1;

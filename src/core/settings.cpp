@@ -10,11 +10,6 @@ std::string setting(const char* name, const std::string& fallback) {
     return value && !value->empty() ? *value : fallback;
 }
 
-LauncherSettings& current_settings() {
-    static LauncherSettings settings = settings_from_environment();
-    return settings;
-}
-
 }  // namespace
 
 const std::vector<std::string>& launcher_setting_variables() {
@@ -34,14 +29,6 @@ LauncherSettings settings_from_environment() {
     settings.ca_bundle = setting("MOSSGROVE_CA_BUNDLE", "");
     settings.wine = setting("MOSSGROVE_WINE", "wine");
     return settings;
-}
-
-const LauncherSettings& launcher_settings() {
-    return current_settings();
-}
-
-void set_launcher_settings(LauncherSettings settings) {
-    current_settings() = std::move(settings);
 }
 
 }  // namespace mg

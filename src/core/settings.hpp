@@ -27,8 +27,4 @@ LauncherSettings settings_from_environment();
 // gets none of them (the webhook address is a secret).
 const std::vector<std::string>& launcher_setting_variables();
 
-// The settings the launcher is currently running with (set once at start-up).
-const LauncherSettings& launcher_settings();
-void set_launcher_settings(LauncherSettings settings);
-
 }  // namespace mg

@@ -1,17 +1,21 @@
 #pragma once
 
-#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 namespace mg {
 
-// The common frame of the name dialogs: a 400 x 250 window in the middle of the screen, owned by
-// the UI root, not resizable, destroyed when closed.
-QWidget* make_dialog(const QString& name, const QString& title);
+struct LauncherApp;
 
-// A button that shows only `picture`; `text` names it for screen readers.
-QPushButton* make_dialog_picture_button(QWidget* parent, const QString& name,
-                                        const QPixmap& picture, const QString& text);
+// The common frame of the name dialogs: a 400 x 250 window in the middle of the screen, owned by
+// the UI root, not resizable, destroyed when closed. Not modal: several may be open together,
+// and each reads only its own fields.
+class NameDialog : public QWidget {
+  public:
+    NameDialog(LauncherApp& app, const QString& name, const QString& title);
+
+  protected:
+    LauncherApp& app_;
+};
 
 }  // namespace mg

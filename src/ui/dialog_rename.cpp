@@ -1,69 +1,40 @@
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <functional>
 
-#include "builds/version_store.hpp"
-#include "core/console.hpp"
-#include "slots/slot_store.hpp"
-#include "ui/dialog_frame.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/error_guard.hpp"
-#include "ui/launcher_state.hpp"
-#include "ui/main_window.hpp"
+#include "ui/launcher_app.hpp"
+#include "ui/pictures.hpp"
 #include "ui/placement.hpp"
 
 namespace mg {
-namespace {
 
-// Renames to the new name; the old name is the main window's box text when Rename is
-// pressed, not when the dialog opened.
-using RenameOperation = std::function<void(const std::string& new_name)>;
-
-void open_rename_dialog(const QString& name, const QString& title, RenameOperation rename) {
-    QWidget* dialog = make_dialog(name, title);
-    QWidget* frame = make_frame(dialog, "frame_rename", Qt::black);
+RenameDialog::RenameDialog(LauncherApp& app, const QString& name, const QString& title,
+                           RenameOperation rename)
+    : NameDialog(app, name, title), rename_(std::move(rename)) {
+    QWidget* frame = make_frame(this, "frame_rename", Qt::black);
     place(frame, {.relwidth = 1.0, .relheight = 1.0, .extra_width = -10, .extra_height = -10});
 
-    Packer packer(dialog);
-    auto* heading = new QLabel("Rename", dialog);
+    Packer packer(this);
+    auto* heading = new QLabel("Rename", this);
     heading->setObjectName("label_rename_title");
     heading->setFont(QFont("System", 20));
     paint(heading, Qt::black, Qt::white);
     packer.top(heading, 10, 10);
-    auto* field = new QLineEdit(dialog);
-    field->setObjectName("entry_rename_name");
-    packer.top(field);
-    QPushButton* button = make_dialog_picture_button(
-        dialog, "button_rename_rename", launcher().pictures.picture_rename_0, "Rename");
-    button->setFont(QFont("System"));
-    packer.bottom(button, 10, 10);
+    field_ = new QLineEdit(this);
+    field_->setObjectName("entry_rename_name");
+    packer.top(field_);
+    rename_button_ =
+        make_picture_button(this, "button_rename_rename", app.pictures.picture_rename_0, "Rename");
+    rename_button_->setFont(QFont("System"));
+    packer.bottom(rename_button_, 10, 10);
 
-    QObject::connect(button, &QPushButton::clicked, dialog,
-                     guarded([dialog, field = QPointer(field), rename = std::move(rename)](bool) {
-                         rename(field->text().toStdString());
-                         dialog->close();
-                     }));
-    dialog->show();
+    connect(rename_button_, &QPushButton::clicked, this,
+            guarded(app_, [this](bool) { rename_and_close(); }));
 }
 
-}  // namespace
-
-void win_rename_version() {
-    console_line("start version rename win ");
-    open_rename_dialog("win_renameversion",
-                       "Rename version " + QString::fromStdString(versions_box_text()),
-                       [](const std::string& new_name) {
-                           rename_version(launcher().paths, versions_box_text(), new_name);
-                       });
-}
-
-void win_rename_save() {
-    console_line("start save rename win ");
-    open_rename_dialog("win_renamesave", "Rename save " + QString::fromStdString(saves_box_text()),
-                       [](const std::string& new_name) {
-                           rename_save(launcher().paths, saves_box_text(), new_name);
-                       });
+void RenameDialog::rename_and_close() {
+    rename_(field_->text().toStdString());
+    close();
 }
 
 }  // namespace mg

@@ -1,16 +1,12 @@
 #include "ui/download_window.hpp"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QPointer>
-#include <QProgressBar>
-#include <QWidget>
 
 #include "app/install_workers.hpp"
 #include "ui/error_guard.hpp"
-#include "ui/launcher_state.hpp"
-#include "ui/quit.hpp"
+#include "ui/launcher_app.hpp"
 
 namespace mg {
 namespace {
@@ -20,80 +16,50 @@ constexpr int window_height = 100;
 constexpr int bar_length = 300;
 constexpr int bar_padding = 20;
 
-// Closing the window by hand ends the launcher; the installer closes it by destroying it.
-class WinDownload : public QWidget {
-  public:
-    explicit WinDownload(QWidget* owner) : QWidget(owner, Qt::Window) {}
-
-  protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->accept();
-        guarded([] { quit_app(); })();
-    }
+// Lives on the UI thread only; the view hands every change over to it. The launcher is read
+// only while its UI root still stands, which it destroys when it ends.
+struct DownloadWindowState {
+    LauncherApp* app;
+    QPointer<QWidget> ui_root;
+    QPointer<DownloadWindow> win_download;
 };
 
-// Lives on the UI thread only; the view hands every change over to it.
-struct DownloadWindowWidgets {
-    QPointer<QWidget> win_download;
-    QPointer<QProgressBar> progressbar_windownload;
-};
-
-void build_window(DownloadWindowWidgets& widgets) {
-    if (!launcher().ui_root || widgets.win_download) {
-        return;
+// Runs `change` on the UI thread, if the application still runs.
+template <typename Change>
+void on_ui_thread(Change change) {
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(application, std::move(change), Qt::QueuedConnection);
     }
-    auto* window = new WinDownload(launcher().ui_root);
-    window->setObjectName("win_download");
-    window->setWindowTitle("Chargement 0%");
-    window->setGeometry(launcher().screen_width / 2 - window_width / 2,
-                        launcher().screen_height / 2 - window_height / 2, window_width,
-                        window_height);
-    window->setFixedSize(window_width, window_height);
-
-    auto* frame = new QFrame(window);
-    frame->setObjectName("frame_windownload");
-    frame->setStyleSheet("background-color: #000000;");
-    const int frame_width = window_width * 96 / 100;
-    const int frame_height = window_height * 96 / 100;
-    frame->setGeometry((window_width - frame_width) / 2, (window_height - frame_height) / 2,
-                       frame_width, frame_height);
-
-    auto* bar = new QProgressBar(window);
-    bar->setObjectName("progressbar_windownload");
-    bar->setOrientation(Qt::Horizontal);
-    bar->setRange(0, 100);
-    bar->setValue(0);
-    bar->setTextVisible(false);
-    const int bar_height = bar->sizeHint().height();
-    bar->setGeometry((window_width - bar_length) / 2, window_height - bar_padding - bar_height,
-                     bar_length, bar_height);
-    bar->raise();
-
-    widgets.win_download = window;
-    widgets.progressbar_windownload = bar;
-    window->show();
 }
 
 class QtDownloadView : public DownloadView {
   public:
+    explicit QtDownloadView(LauncherApp& app)
+        : state_(std::make_shared<DownloadWindowState>(
+              DownloadWindowState{&app, app.ui_root, nullptr})) {}
+
     void open() override {
-        hand_over([](DownloadWindowWidgets& widgets) { build_window(widgets); });
+        hand_over([](DownloadWindowState& state) {
+            if (state.ui_root && !state.win_download) {
+                state.win_download = new DownloadWindow(*state.app);
+                state.win_download->show();
+            }
+        });
     }
 
     void show_progress(int bar, const std::string& title) override {
-        hand_over([bar, title = QString::fromStdString(title)](DownloadWindowWidgets& widgets) {
-            if (widgets.win_download) {
-                widgets.win_download->setWindowTitle(title);
-                widgets.progressbar_windownload->setValue(bar);
+        hand_over([bar, title = QString::fromStdString(title)](DownloadWindowState& state) {
+            if (state.win_download) {
+                state.win_download->show_progress(bar, title);
             }
         });
     }
 
     void close() override {
-        hand_over([](DownloadWindowWidgets& widgets) {
-            if (widgets.win_download) {
+        hand_over([](DownloadWindowState& state) {
+            if (state.win_download) {
                 // Destroyed rather than closed: the close handler would end the launcher.
-                widgets.win_download->deleteLater();
+                state.win_download->deleteLater();
             }
         });
     }
@@ -101,34 +67,62 @@ class QtDownloadView : public DownloadView {
   private:
     template <typename Change>
     void hand_over(Change change) {
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application, [widgets = widgets_, change]() { change(*widgets); },
-            Qt::QueuedConnection);
+        on_ui_thread([state = state_, change] { change(*state); });
     }
 
-    std::shared_ptr<DownloadWindowWidgets> widgets_ = std::make_shared<DownloadWindowWidgets>();
+    std::shared_ptr<DownloadWindowState> state_;
 };
 
 }  // namespace
 
-std::shared_ptr<DownloadView> make_download_window() {
-    return std::make_shared<QtDownloadView>();
+DownloadWindow::DownloadWindow(LauncherApp& app) : QuitOnCloseWindow(app) {
+    setObjectName("win_download");
+    setWindowTitle("Chargement 0%");
+    setGeometry(app.screen_width / 2 - window_width / 2, app.screen_height / 2 - window_height / 2,
+                window_width, window_height);
+    setFixedSize(window_width, window_height);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName("frame_windownload");
+    frame->setStyleSheet("background-color: #000000;");
+    const int frame_width = window_width * 96 / 100;
+    const int frame_height = window_height * 96 / 100;
+    frame->setGeometry((window_width - frame_width) / 2, (window_height - frame_height) / 2,
+                       frame_width, frame_height);
+
+    progressbar_windownload_ = new QProgressBar(this);
+    progressbar_windownload_->setObjectName("progressbar_windownload");
+    progressbar_windownload_->setOrientation(Qt::Horizontal);
+    progressbar_windownload_->setRange(0, 100);
+    progressbar_windownload_->setValue(0);
+    progressbar_windownload_->setTextVisible(false);
+    const int bar_height = progressbar_windownload_->sizeHint().height();
+    progressbar_windownload_->setGeometry((window_width - bar_length) / 2,
+                                          window_height - bar_padding - bar_height, bar_length,
+                                          bar_height);
+    progressbar_windownload_->raise();
 }
 
-void install_in_background(const std::string& name, const std::string& tag,
+void DownloadWindow::show_progress(int bar, const QString& title) {
+    setWindowTitle(title);
+    progressbar_windownload_->setValue(bar);
+}
+
+std::shared_ptr<DownloadView> make_download_window(LauncherApp& app) {
+    return std::make_shared<QtDownloadView>(app);
+}
+
+void install_in_background(LauncherApp& app, const std::string& name, const std::string& tag,
                            std::function<void()> refresh) {
-    auto on_ui_thread = [refresh = std::move(refresh)] {
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                application, [tick = guarded(refresh)] { tick(); }, Qt::QueuedConnection);
-        }
+    auto refresh_on_ui_thread = [&app, ui_root = app.ui_root, refresh = std::move(refresh)] {
+        on_ui_thread([&app, ui_root, tick = refresh] {
+            if (ui_root) {
+                guarded(app, tick)();
+            }
+        });
     };
-    launch_install(launcher().paths, launcher().settings, name, tag, make_download_window(),
-                   std::move(on_ui_thread));
+    launch_install(app.paths, app.settings, name, tag, make_download_window(app),
+                   std::move(refresh_on_ui_thread));
 }
 
 }  // namespace mg

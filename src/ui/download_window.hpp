@@ -1,21 +1,40 @@
 #pragma once
 
+#include <QProgressBar>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "builds/installer.hpp"
+#include "ui/quit.hpp"
 
 namespace mg {
 
-// The download window `win_download`, driven from the install worker: every call is handed
-// over to the UI thread, and does nothing once the window is gone. Make it on the UI thread.
-std::shared_ptr<DownloadView> make_download_window();
+struct LauncherApp;
+
+// The download window `win_download`: 500 x 100 in the middle of the screen, a black frame and
+// a progress bar. Closing it by hand ends the launcher; the installer ends it by destroying it.
+class DownloadWindow : public QuitOnCloseWindow {
+  public:
+    explicit DownloadWindow(LauncherApp& app);
+
+    // `bar` 0..100; `title` "Chargement 41.0%".
+    void show_progress(int bar, const QString& title);
+
+  private:
+    QProgressBar* progressbar_windownload_;
+};
+
+// The download window as the install worker drives it: every call is handed over to the UI
+// thread, and does nothing once the window or the launcher's UI root is gone. Make it on the UI
+// thread.
+std::shared_ptr<DownloadView> make_download_window(LauncherApp& app);
 
 // Starts installing `tag` as the build `name` on a worker thread, with a download window and
 // the launcher's paths and settings. `refresh` runs on the UI thread once the build is in
-// place; a failure there reaches the error report. Call on the UI thread.
-void install_in_background(const std::string& name, const std::string& tag,
+// place, unless the launcher has ended by then; a failure there reaches the error report. Call
+// on the UI thread.
+void install_in_background(LauncherApp& app, const std::string& name, const std::string& tag,
                            std::function<void()> refresh);
 
 }  // namespace mg

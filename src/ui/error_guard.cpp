@@ -1,15 +1,14 @@
 #include "ui/error_guard.hpp"
 
-#include "core/console.hpp"
 #include "app/error_report.hpp"
-#include "ui/launcher_state.hpp"
-#include "ui/qt_interaction.hpp"
+#include "core/console.hpp"
+#include "ui/launcher_app.hpp"
 
 namespace mg {
 
-void report_failure(const std::exception& failure) noexcept {
+void report_failure(LauncherApp& app, const std::exception& failure) noexcept {
     try {
-        show_error_report(failure, interaction(), launcher().settings);
+        show_error_report(failure, app.interaction, app.settings);
     } catch (const std::exception& report_failure) {
         // The report itself failed (no screen for the box): the console still tells.
         console_error(full_failure_report(failure));
@@ -21,7 +20,11 @@ bool LauncherApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
-        report_failure(failure);
+        if (reported_to_ != nullptr) {
+            report_failure(*reported_to_, failure);
+        } else {
+            console_error(full_failure_report(failure));
+        }
         return false;
     }
 }

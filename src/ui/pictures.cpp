@@ -7,8 +7,9 @@
 namespace mg {
 namespace {
 
-QPixmap load_scaled(const char* file_name, int width, int height) {
-    QImageReader reader(QString::fromUtf8(file_name));
+QPixmap load_scaled(const std::filesystem::path& folder, const char* file_name, int width,
+                    int height) {
+    QImageReader reader(QString::fromStdString((folder / file_name).string()));
     const QImage image = reader.read();
     if (image.isNull()) {
         throw LauncherError("FileNotFoundError", "cannot open picture '" + std::string(file_name) +
@@ -20,17 +21,30 @@ QPixmap load_scaled(const char* file_name, int width, int height) {
 
 }  // namespace
 
-ButtonPictures load_button_pictures() {
+ButtonPictures load_button_pictures(const std::filesystem::path& folder) {
     ButtonPictures pictures;
-    pictures.picture_run_0 = load_scaled("run_button_0.png", 60, 25);
-    pictures.picture_save_0 = load_scaled("save_button_0.png", 60, 25);
-    pictures.picture_new_0 = load_scaled("new_button_0.png", 60, 25);
-    pictures.picture_delete_0 = load_scaled("delete_button_0.png", 60, 25);
-    pictures.picture_erase_0 = load_scaled("erase_button_0.png", 60, 25);
-    pictures.picture_rename_0 = load_scaled("rename_button_0.png", 60, 25);
-    pictures.picture_kill_0 = load_scaled("kill_button_0.png", 60, 25);
-    pictures.picture_download_0 = load_scaled("download_button_0.png", 75, 25);
+    pictures.picture_run_0 = load_scaled(folder, "run_button_0.png", 60, 25);
+    pictures.picture_save_0 = load_scaled(folder, "save_button_0.png", 60, 25);
+    pictures.picture_new_0 = load_scaled(folder, "new_button_0.png", 60, 25);
+    pictures.picture_delete_0 = load_scaled(folder, "delete_button_0.png", 60, 25);
+    pictures.picture_erase_0 = load_scaled(folder, "erase_button_0.png", 60, 25);
+    pictures.picture_rename_0 = load_scaled(folder, "rename_button_0.png", 60, 25);
+    pictures.picture_kill_0 = load_scaled(folder, "kill_button_0.png", 60, 25);
+    pictures.picture_download_0 = load_scaled(folder, "download_button_0.png", 75, 25);
     return pictures;
+}
+
+QPushButton* make_picture_button(QWidget* parent, const QString& name, const QPixmap& picture,
+                                 const QString& text) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(text);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+    button->setFixedSize(picture.size() + QSize(4, 4));
+    button->setFlat(true);
+    button->setStyleSheet("QPushButton { background-color: black; color: black; border: none; }");
+    return button;
 }
 
 }  // namespace mg

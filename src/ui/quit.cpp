@@ -1,19 +1,29 @@
 #include "ui/quit.hpp"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 
 #include "core/console.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/error_guard.hpp"
+#include "ui/launcher_app.hpp"
 
 namespace mg {
 
-void quit_app() {
+void quit_app(LauncherApp& app) {
     console_line("Fermeture en cours..");
-    if (launcher().ui_root) {
+    if (app.ui_root) {
         // Deferred: quit_app runs inside a window's close handler, which must return first.
-        launcher().ui_root->deleteLater();
+        app.ui_root->deleteLater();
     }
     QCoreApplication::quit();
+}
+
+QuitOnCloseWindow::QuitOnCloseWindow(LauncherApp& app)
+    : QWidget(app.ui_root, Qt::Window), app_(app) {}
+
+void QuitOnCloseWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    guarded(app_, [this] { quit_app(app_); })();
 }
 
 }  // namespace mg

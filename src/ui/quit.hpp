@@ -1,9 +1,25 @@
 #pragma once
 
+#include <QWidget>
+
 namespace mg {
+
+struct LauncherApp;
 
 // Ends the launcher: prints "Fermeture en cours..", destroys the UI root with every window,
 // and leaves the event loop.
-void quit_app();
+void quit_app(LauncherApp& app);
+
+// A window of the UI root whose close button ends the launcher. The close itself is refused:
+// quit_app destroys the window with every other one.
+class QuitOnCloseWindow : public QWidget {
+  public:
+    explicit QuitOnCloseWindow(LauncherApp& app);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    LauncherApp& app_;
+};
 
 }  // namespace mg

@@ -11,8 +11,7 @@
 #include "slots/live_save.hpp"
 #include "slots/slot_store.hpp"
 #include "ui/error_guard.hpp"
-#include "ui/launcher_state.hpp"
-#include "ui/qt_interaction.hpp"
+#include "ui/launcher_app.hpp"
 #include "ui/saving_popup.hpp"
 
 namespace mg {
@@ -52,17 +51,6 @@ void set_drop_down_values(QComboBox& box, const std::vector<std::string>& names)
     box.setFont(QFont("System"));
 }
 
-void show_run_state(MainWindow& w, bool running) {
-    w.game_running = running;
-    const ButtonPictures& pictures = launcher().pictures;
-    const QPixmap& picture = running ? pictures.picture_kill_0 : pictures.picture_run_0;
-    const char* name = running ? "picture_kill_0" : "picture_run_0";
-    if (w.button_winmenu_start->property("picture").toString() != name) {
-        w.button_winmenu_start->setIcon(QIcon(picture));
-        w.button_winmenu_start->setProperty("picture", name);
-    }
-}
-
 void paint_label(QLabel* label, const SummaryLabel& summary) {
     const QString text = QString::fromStdString(summary.text);
     if (label->text() != text) {
@@ -76,89 +64,103 @@ void paint_label(QLabel* label, const SummaryLabel& summary) {
     }
 }
 
-void summary_panel_step(MainWindow& w) {
-    try {
-        summary_step(launcher().paths, launcher().room_table, saves_box_text(), w.summary);
-    } catch (...) {
-        // Labels changed before the failure keep their new values.
-        paint_summary(w);
-        throw;
+}  // namespace
+
+void MainWindow::show_run_state(bool running) {
+    game_running_ = running;
+    const ButtonPictures& pictures = app_.pictures;
+    const QPixmap& picture = running ? pictures.picture_kill_0 : pictures.picture_run_0;
+    const char* name = running ? "picture_kill_0" : "picture_run_0";
+    if (button_winmenu_start_->property("picture").toString() != name) {
+        button_winmenu_start_->setIcon(QIcon(picture));
+        button_winmenu_start_->setProperty("picture", name);
     }
-    paint_summary(w);
 }
 
-void watch_panel_step(LauncherState& state) {
-    QPointer<QWidget> popup;
-    const SaveStamp seen_before = state.save_stamp;
+void MainWindow::summary_panel_step() {
+    try {
+        summary_step(app_.paths, app_.room_table, saves_box_text(), summary_);
+    } catch (...) {
+        // Labels changed before the failure keep their new values.
+        paint_summary();
+        throw;
+    }
+    paint_summary();
+}
+
+void MainWindow::watch_panel_step() {
+    QPointer<SavingPopup> popup;
+    const SaveStamp seen_before = app_.save_stamp;
     bool synced = false;
     try {
-        synced =
-            watch_step(state.paths, state.save_stamp, [&popup] { popup = open_saving_popup(); });
+        synced = watch_step(app_.paths, app_.save_stamp, [this, &popup] {
+            popup = new SavingPopup(app_);
+            popup->show();
+        });
     } catch (...) {
         // The save has not reached its slot: the next tick tries again (a file the game held
         // open for a moment is free by then), and no pop-up stays claiming to save.
-        state.save_stamp = seen_before;
+        app_.save_stamp = seen_before;
         if (popup) {
             popup->close();
         }
         throw;
     }
     if (synced) {
-        interaction().play_sound("save.wav");
+        app_.interaction.play_sound("save.wav");
         if (popup != nullptr) {
-            close_saving_popup_later(popup);
+            popup->close_later();
         }
     }
 }
 
-void arm_next_tick(const MainWindow& w) {
-    if (w.next_tick && !w.next_tick->isActive()) {
-        w.next_tick->start(tick_interval_ms);
+void MainWindow::arm_next_tick() {
+    if (next_tick_ && !next_tick_->isActive()) {
+        next_tick_->start(tick_interval_ms);
     }
 }
 
-}  // namespace
-
-void paint_summary(const MainWindow& w) {
-    paint_label(w.label_winmenu_route, w.summary.route);
-    paint_label(w.label_winmenu_save_name, w.summary.name);
-    paint_label(w.label_winmenu_save_lv, w.summary.level);
-    paint_label(w.label_winmenu_save_save, w.summary.location);
+void MainWindow::paint_summary() {
+    paint_label(label_winmenu_route_, summary_.route);
+    paint_label(label_winmenu_save_name_, summary_.name);
+    paint_label(label_winmenu_save_lv_, summary_.level);
+    paint_label(label_winmenu_save_save_, summary_.location);
 }
 
-void main_update() {
-    MainWindow& w = main_window();
-    if (!w.win_menu || !w.button_winmenu_start || !w.label_version || !w.next_tick) {
-        return;  // the window is gone (the launcher is ending) or was never fully built
+void MainWindow::refresh() {
+    if (!button_winmenu_start_ || !label_version_ || !next_tick_) {
+        return;  // the window was never fully built
     }
-    LauncherState& state = launcher();
     try {
-        set_drop_down_values(*w.combobox_winmenu_versionslist, list_versions(state.paths));
-        show_run_state(w, game_is_running());
-        summary_panel_step(w);
-        watch_panel_step(state);
-        set_drop_down_values(*w.combobox_winmenu_saveslist, list_slots(state.paths));
+        set_drop_down_values(*combobox_winmenu_versionslist_, list_versions(app_.paths));
+        show_run_state(game_is_running());
+        summary_panel_step();
+        watch_panel_step();
+        set_drop_down_values(*combobox_winmenu_saveslist_, list_slots(app_.paths));
     } catch (const std::exception& failure) {
         // Whoever called shows it: the cycle's timer, or the command that refreshed at once.
-        w.last_tick_failure = short_failure_message(failure);
+        last_tick_failure_ = short_failure_message(failure);
         throw;
     }
-    w.last_tick_failure.clear();
-    arm_next_tick(w);
+    last_tick_failure_.clear();
+    arm_next_tick();
 }
 
-void periodic_tick() {
-    const std::string failed_before = main_window().last_tick_failure;
+void MainWindow::periodic_tick() {
+    const std::string failed_before = last_tick_failure_;
     try {
-        main_update();
+        refresh();
     } catch (const std::exception& failure) {
         // A failure that lasts is shown once, not on every tick.
+        const QPointer<MainWindow> window(this);
         if (short_failure_message(failure) != failed_before) {
             // The report waits for the player's answer; the next tick is armed only afterwards,
-            // so no tick runs inside it.
-            report_failure(failure);
+            // so no tick runs inside it. The launcher may have ended meanwhile.
+            report_failure(app_, failure);
         }
-        arm_next_tick(main_window());
+        if (window) {
+            arm_next_tick();
+        }
     }
 }
 

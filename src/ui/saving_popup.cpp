@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "ui/error_guard.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/launcher_app.hpp"
 #include "ui/placement.hpp"
 
 namespace mg {
@@ -16,21 +16,20 @@ constexpr int popup_close_delay_ms = 2500;
 
 }  // namespace
 
-QWidget* open_saving_popup() {
-    const LauncherState& state = launcher();
-    auto* popup =
-        new QWidget(state.ui_root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    popup->setObjectName("win_save");
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle("save");
-    popup->setGeometry(state.screen_width - popup_width, round_half_even(state.screen_height * 0.8),
-                       popup_width, popup_height);
+SavingPopup::SavingPopup(LauncherApp& app)
+    : QWidget(app.ui_root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      app_(app) {
+    setObjectName("win_save");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("save");
+    setGeometry(app.screen_width - popup_width, round_half_even(app.screen_height * 0.8),
+                popup_width, popup_height);
 
     // The window's own background shows as a rim around the black frame.
-    QWidget* frame = make_frame(popup, "frame_save", Qt::black);
+    QWidget* frame = make_frame(this, "frame_save", Qt::black);
     place(frame, {.relwidth = 1.0, .relheight = 1.0, .extra_width = -25, .extra_height = -25});
 
-    auto* label = new QLabel("* Saving...", popup);
+    auto* label = new QLabel("* Saving...", this);
     label->setObjectName("label_save");
     label->setFont(QFont("System", 20));
     paint(label, Qt::black, Qt::white);
@@ -39,12 +38,10 @@ QWidget* open_saving_popup() {
                   .offset_x = 15,
                   .offset_y = 35,
                   .anchor = Qt::AlignLeft | Qt::AlignVCenter});
-    popup->show();
-    return popup;
 }
 
-void close_saving_popup_later(QWidget* popup) {
-    QTimer::singleShot(popup_close_delay_ms, popup, guarded([popup] { popup->close(); }));
+void SavingPopup::close_later() {
+    QTimer::singleShot(popup_close_delay_ms, this, guarded(app_, [this] { close(); }));
 }
 
 }  // namespace mg

@@ -4,11 +4,19 @@
 
 namespace mg {
 
-// The "* Saving..." pop-up shown while the watch step syncs: frameless, above every window,
-// near the bottom right of the screen. Owned by the UI root.
-QWidget* open_saving_popup();
+struct LauncherApp;
 
-// Closes the pop-up 2500 ms from now.
-void close_saving_popup_later(QWidget* popup);
+// The "* Saving..." pop-up shown while the watch step syncs: frameless, above every window,
+// near the bottom right of the screen. Owned by the UI root, destroyed when closed.
+class SavingPopup : public QWidget {
+  public:
+    explicit SavingPopup(LauncherApp& app);
+
+    // Closes the pop-up 2500 ms from now.
+    void close_later();
+
+  private:
+    LauncherApp& app_;
+};
 
 }  // namespace mg

@@ -2,13 +2,21 @@
 
 namespace mg {
 
-// The start-up stages after the application object exists: the hidden UI root, the paths,
-// the update check, rooms, pictures, splash, save stamp, folders, and the timer that builds the
-// main window. A failure is shown in the error report; then it returns false.
-bool start_launcher();
+class LauncherApplication;
+struct LauncherApp;
 
-// The launcher's entry point: the start-up stages, then the event loop until quit_app.
-// Returns the process's exit status.
-int run_launcher(int argc, char** argv);
+// Before the Qt application exists: prints "Creation du prossesus root" and picks the sound
+// backend that plays the cues on this system.
+void prepare_launcher_process();
+
+// The start-up stages after the Qt application and `app` exist: the settings from the
+// environment, the paths, the update check, rooms, pictures, splash, save stamp, folders, and
+// the timer that builds the main window. A failure is shown in the error report and destroys
+// the UI root; then it returns false.
+bool start_launcher(LauncherApp& app);
+
+// The start-up stages, then the event loop until quit_app, with every failure escaping an
+// event handler reported by `app`. Returns the process's exit status.
+int run_launcher(LauncherApplication& application, LauncherApp& app);
 
 }  // namespace mg

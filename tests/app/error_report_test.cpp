@@ -73,9 +73,7 @@ struct ReportFixture : ::testing::Test {
     void SetUp() override {
         settings.feedback_webhook_url = server.url(webhook_path);
         settings.ca_bundle = server.ca_file();
-        set_launcher_settings(settings);
     }
-    void TearDown() override { set_launcher_settings(LauncherSettings{}); }
 
     HttpsTestServer server;
     LauncherSettings settings;
@@ -237,7 +235,6 @@ TEST_F(ReportFixture, AnUntrustedWebhookCountsAsNoConection) {
         GTEST_SKIP() << reason;
     }
     settings.ca_bundle.clear();
-    set_launcher_settings(settings);
     interaction.answer({true});
     ConsoleCapture console;
 

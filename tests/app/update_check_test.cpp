@@ -29,9 +29,7 @@ struct UpdateCheckTest : ::testing::Test {
         settings.ca_bundle = server.ca_file();
         settings.update_tags_url = server.url(tags_path);
         settings.release_page_url = server.url(release_path);
-        set_launcher_settings(settings);
     }
-    void TearDown() override { set_launcher_settings(LauncherSettings{}); }
 
     void serve_tags(const std::string& body, int status = 200) {
         // The release host answers the listing through a redirect, as a moved repository does.
@@ -117,7 +115,7 @@ TEST_F(UpdateCheckTest, AnUntrustedServerCountsAsNoNetwork) {
         !reason.empty()) {
         GTEST_SKIP() << reason;
     }
-    set_launcher_settings(LauncherSettings{});
+    settings.ca_bundle.clear();
     serve_tags(R"([{"name": "v9"}])");
     std::string version = "v1.2";
     update_check(version, interaction, settings);

@@ -77,9 +77,7 @@ class Installer : public ::testing::Test {
         server_->reset();
         settings_.ca_bundle = server_->ca_file();
         settings_.archive_base_url = server_->url(repository_path);
-        set_launcher_settings(settings_);
     }
-    void TearDown() override { set_launcher_settings({}); }
 
     HttpsTestServer& server() { return *server_; }
 

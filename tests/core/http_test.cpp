@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/http.hpp"
-#include "core/settings.hpp"
 #include "https_test_server.hpp"
 #include "wine_limits.hpp"
 
@@ -15,12 +14,12 @@ using testing::HttpsTestServer;
 using testing::Route;
 
 struct HttpFixture : ::testing::Test {
-    void SetUp() override {
-        LauncherSettings settings;
-        settings.ca_bundle = server.ca_file();
-        set_launcher_settings(settings);
+    // Options that trust the loopback server's certificate.
+    HttpOptions trusted() const {
+        HttpOptions options;
+        options.ca_bundle = server.ca_file();
+        return options;
     }
-    void TearDown() override { set_launcher_settings(LauncherSettings{}); }
 
     HttpsTestServer server;
 };
@@ -29,7 +28,7 @@ TEST_F(HttpFixture, GetFollowsRedirectsAndSendsAUserAgent) {
     server.add_route({.path = "/moved", .redirect = "/final"});
     server.add_route({.path = "/final", .body = "here"});
 
-    const HttpReply reply = http_get(server.url("/moved"));
+    const HttpReply reply = http_get(server.url("/moved"), trusted());
 
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, "here");
@@ -40,8 +39,8 @@ TEST_F(HttpFixture, GetFollowsRedirectsAndSendsAUserAgent) {
 
 TEST_F(HttpFixture, AnErrorStatusIsAReplyNotAFailure) {
     server.add_route({.path = "/broken", .status = 500, .body = "oops"});
-    EXPECT_EQ(http_get(server.url("/broken")).status, 500);
-    EXPECT_EQ(http_get(server.url("/unknown")).status, 404);
+    EXPECT_EQ(http_get(server.url("/broken"), trusted()).status, 500);
+    EXPECT_EQ(http_get(server.url("/unknown"), trusted()).status, 404);
 }
 
 TEST_F(HttpFixture, RefusesAServerItCannotVerify) {
@@ -49,7 +48,6 @@ TEST_F(HttpFixture, RefusesAServerItCannotVerify) {
         !reason.empty()) {
         GTEST_SKIP() << reason;
     }
-    set_launcher_settings(LauncherSettings{});
     server.add_route({.path = "/x", .body = "secret"});
     EXPECT_THROW(http_get(server.url("/x")), HttpError);
     EXPECT_TRUE(server.requests().empty());
@@ -77,7 +75,7 @@ TEST_F(HttpFixture, StreamsTheBodyInPiecesNoLargerThanAsked) {
                            largest = std::max(largest, size);
                            received.append(data, size);
                        }},
-                      81920);
+                      81920, trusted());
 
     EXPECT_EQ(status, 200);
     EXPECT_EQ(length, 300000);
@@ -87,7 +85,7 @@ TEST_F(HttpFixture, StreamsTheBodyInPiecesNoLargerThanAsked) {
 
 TEST_F(HttpFixture, AStalledTransferEndsAtItsTimeLimit) {
     server.add_route({.path = "/stall", .body = std::string(200000, 's'), .stall_after = 1000});
-    HttpOptions options;
+    HttpOptions options = trusted();
     options.stall_seconds = 1;
     try {
         http_get(server.url("/stall"), options);
@@ -129,7 +127,7 @@ TEST_F(HttpFixture, AReplyLongerThanTheLimitIsRefusedWhileItArrives) {
         if (c.path == "/endless" && !unframed_unavailable.empty()) {
             continue;
         }
-        HttpOptions options;
+        HttpOptions options = trusted();
         options.max_body_bytes = c.limit;
         options.secret_address = true;
         if (c.accepted) {

@@ -18,7 +18,7 @@ class DialogsTest : public LauncherUiTest {
   protected:
     void SetUp() override {
         LauncherUiTest::SetUp();
-        start_win_menu();
+        start_win_menu(app);
         QApplication::processEvents();
     }
     // Opens one more dialog of `window_name` with the main window's button `button`.
@@ -65,7 +65,7 @@ TEST_F(DialogsTest, DialogsOpenInTheMiddleOfTheScreenWithTheirStartTexts) {
         EXPECT_EQ(dialog->windowTitle(), row.title);
         EXPECT_EQ(dialog->geometry(), QRect(960 - 200, 540 - 125, 400, 250));
         EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-        EXPECT_EQ(dialog->parentWidget(), launcher().ui_root.data());
+        EXPECT_EQ(dialog->parentWidget(), app.ui_root.data());
         EXPECT_FALSE(dialog->isModal());
     }
     EXPECT_EQ(console.lines(),

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "support/console_capture.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/launcher_app.hpp"
 
 namespace mg {
 namespace {
@@ -38,20 +38,18 @@ void from_worker(Calls calls) {
 class DownloadWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = new QWidget();  // hidden, like the launcher's UI root
-        launcher().ui_root = root_;
-        launcher().screen_width = 1920;
-        launcher().screen_height = 1080;
+        app_.screen_width = 1920;
+        app_.screen_height = 1080;
     }
-    void TearDown() override { delete root_.data(); }
 
     QWidget* window() const { return root_ ? root_->findChild<QWidget*>("win_download") : nullptr; }
 
-    QPointer<QWidget> root_;
+    LauncherApp app_;
+    QPointer<QWidget> root_ = app_.ui_root;
 };
 
 TEST_F(DownloadWindow, OpensCentredWithItsFrameAndAnEmptyBar) {
-    auto view = make_download_window();
+    auto view = make_download_window(app_);
     from_worker([&] { view->open(); });
     ASSERT_TRUE(process_until([&] { return window() != nullptr; }));
 
@@ -80,7 +78,7 @@ TEST_F(DownloadWindow, OpensCentredWithItsFrameAndAnEmptyBar) {
 }
 
 TEST_F(DownloadWindow, ProgressFromTheWorkerMovesTheBarAndTitle) {
-    auto view = make_download_window();
+    auto view = make_download_window(app_);
     from_worker([&] {
         view->open();
         view->show_progress(41, "Chargement 41.0%");
@@ -93,7 +91,7 @@ TEST_F(DownloadWindow, ProgressFromTheWorkerMovesTheBarAndTitle) {
 }
 
 TEST_F(DownloadWindow, ClosingFromTheWorkerRemovesTheWindowButNotTheLauncher) {
-    auto view = make_download_window();
+    auto view = make_download_window(app_);
     from_worker([&] { view->open(); });
     ASSERT_TRUE(process_until([&] { return window() != nullptr; }));
     testing::ConsoleCapture console;
@@ -110,7 +108,7 @@ TEST_F(DownloadWindow, ClosingFromTheWorkerRemovesTheWindowButNotTheLauncher) {
 }
 
 TEST_F(DownloadWindow, ClosingItByHandEndsTheLauncher) {
-    auto view = make_download_window();
+    auto view = make_download_window(app_);
     from_worker([&] { view->open(); });
     ASSERT_TRUE(process_until([&] { return window() != nullptr; }));
     testing::ConsoleCapture console;
@@ -126,7 +124,7 @@ TEST_F(DownloadWindow, ClosingItByHandEndsTheLauncher) {
 
 TEST_F(DownloadWindow, OpeningAfterTheLauncherEndedShowsNothing) {
     delete root_.data();
-    auto view = make_download_window();
+    auto view = make_download_window(app_);
     from_worker([&] { view->open(); });
     QCoreApplication::processEvents();
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -1,30 +1,21 @@
 #include "launcher_start_fixture.hpp"
 
-#include <cstdlib>
-
-#include "ui/launcher_state.hpp"
-
 namespace mg::testing {
 
 void LauncherStartFixture::SetUp() {
     folder.add_shipped_files();
     previous_folder_ = std::filesystem::current_path();
+    // Start-up resolves the launcher folder from the working directory, as the program does.
     std::filesystem::current_path(folder.paths().launcher_folder);
-    ::setenv("SystemDrive", folder.paths().system_drive.c_str(), 1);
-
-    settings.ca_bundle = server.ca_file();
-    settings.update_tags_url = server.url(tags_path);
-    settings.release_page_url = server.url(release_path);
-    settings.feedback_webhook_url = server.url(webhook_path);
-    set_launcher_settings(settings);
-    launcher() = LauncherState{};
+    environment.set("SystemDrive", folder.paths().system_drive);
+    environment.set("MOSSGROVE_CA_BUNDLE", server.ca_file());
+    environment.set("MOSSGROVE_UPDATE_TAGS_URL", server.url(tags_path));
+    environment.set("MOSSGROVE_RELEASE_PAGE_URL", server.url(release_path));
+    environment.set("MOSSGROVE_FEEDBACK_WEBHOOK_URL", server.url(webhook_path));
 }
 
 void LauncherStartFixture::TearDown() {
     std::filesystem::current_path(previous_folder_);
-    ::unsetenv("SystemDrive");
-    set_launcher_settings(LauncherSettings{});
-    delete launcher().ui_root;
 }
 
 }  // namespace mg::testing

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/settings.hpp"
 #include "https_test_server.hpp"
 #include "launcher_folder.hpp"
+#include "scoped_environment.hpp"
+#include "ui/launcher_app.hpp"
 
 namespace mg::testing {
 
@@ -17,17 +18,19 @@ inline const std::string webhook_token(68, 'K');
 inline const std::string webhook_path = "/api/webhooks/1234567890123456789/" + webhook_token;
 
 // A fresh launcher folder holding the shipped files, as if the player had unpacked the launcher
-// there, made the working directory; the release host and the feedback webhook are on loopback.
+// there, made the working directory; the release host and the feedback webhook are on loopback,
+// named by the launcher's environment variables. `app` is the application object to start.
 class LauncherStartFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     HttpsTestServer server;
     LauncherFolder folder{false};
-    LauncherSettings settings;
+    ScopedEnvironment environment;
+    LauncherApp app;
 
-private:
+  private:
     std::filesystem::path previous_folder_;
 };
 

@@ -27,30 +27,24 @@ void run_events_for(std::chrono::milliseconds duration) {
 
 void LauncherUiTest::SetUp() {
     folder.add_shipped_files();
-    previous_directory_ = std::filesystem::current_path();
-    // Start-up opens the shipped files by their bare names in the launcher folder.
-    std::filesystem::current_path(folder.paths().launcher_folder);
-    LauncherState& state = launcher();
-    state.ui_root = new QWidget();
-    state.ui_root->setObjectName("ui_root");
-    state.version = "v1.2";
-    state.paths = folder.paths();
-    state.settings = LauncherSettings{};
-    state.room_table = load_room_table("rooms.json");
-    state.pictures = load_button_pictures();
-    state.screen_width = 1920;
-    state.screen_height = 1080;
-    state.save_stamp = take_initial_stamp(state.paths);
+    const auto& shipped = folder.paths().launcher_folder;
+    app.version = "v1.2";
+    app.paths = folder.paths();
+    app.settings = LauncherSettings{};
+    app.room_table = load_room_table(shipped / "rooms.json");
+    app.pictures = load_button_pictures(shipped);
+    app.screen_width = 1920;
+    app.screen_height = 1080;
+    app.save_stamp = take_initial_stamp(app.paths);
 }
 
 void LauncherUiTest::TearDown() {
-    delete launcher().ui_root;
+    delete app.ui_root.data();
     QApplication::processEvents();
-    std::filesystem::current_path(previous_directory_);
 }
 
 void LauncherUiTest::use_game_live_folder(ScopedEnvironment& environment, int every_ms) {
-    LauncherPaths& paths = launcher().paths;
+    LauncherPaths& paths = app.paths;
     paths.username = login_name();
     paths.live_save_folder = live_save_folder(paths.system_drive, paths.username);
     std::filesystem::create_directories(paths.live_save_folder);
@@ -58,7 +52,7 @@ void LauncherUiTest::use_game_live_folder(ScopedEnvironment& environment, int ev
     environment.set("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", std::to_string(every_ms));
     // A game left behind by a failed test ends by itself.
     environment.set("MOSSGROVE_STAND_IN_RUN_FOR_MS", "60000");
-    launcher().save_stamp = take_initial_stamp(paths);
+    app.save_stamp = take_initial_stamp(paths);
 }
 
 void LauncherUiTest::click(const char* name) const {

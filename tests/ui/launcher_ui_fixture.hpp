@@ -15,7 +15,7 @@
 #include "launcher_folder.hpp"
 #include "message_box_answerer.hpp"
 #include "platform/stand_in_game.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/launcher_app.hpp"
 
 namespace mg::testing {
 
@@ -26,8 +26,9 @@ bool wait_until(const std::function<bool()>& condition,
 void run_events_for(std::chrono::milliseconds duration);
 
 // A launcher as start-up leaves it before the main window: a temporary launcher folder with the
-// shipped files, its pictures and room table loaded, a fresh hidden UI root and a 1920 x 1080
-// screen. Message boxes are answered by `boxes`. Tear-down destroys every window.
+// shipped files, and an application object of its own with its pictures and room table loaded,
+// a hidden UI root and a 1920 x 1080 screen. Message boxes are answered by `boxes`. Tear-down
+// destroys every window.
 class LauncherUiTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -35,7 +36,7 @@ class LauncherUiTest : public ::testing::Test {
 
     template <typename Widget>
     Widget* find(const char* name) const {
-        return launcher().ui_root ? launcher().ui_root->findChild<Widget*>(name) : nullptr;
+        return app.ui_root ? app.ui_root->findChild<Widget*>(name) : nullptr;
     }
     // Moves the live save folder to where the stand-in game finds it (the real login name under
     // the temporary drive) and points the game there; its saves come `every_ms` apart.
@@ -51,9 +52,7 @@ class LauncherUiTest : public ::testing::Test {
 
     LauncherFolder folder;
     MessageBoxAnswerer boxes{{}, QMessageBox::No};
-
-  private:
-    std::filesystem::path previous_directory_;
+    LauncherApp app;
 };
 
 }  // namespace mg::testing

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "launcher_ui_fixture.hpp"
 #include "slots/marker.hpp"
@@ -28,9 +29,9 @@ void expect_near(QPointF actual, QPointF wanted, const char* what) {
 }
 
 TEST_F(MainWindowLayoutTest, WindowReplacesTheSplashAndSitsInTheMiddleOfTheScreen) {
-    QPointer<QWidget> splash = new QWidget(launcher().ui_root, Qt::Window);
-    launcher().win_loading = splash;
-    start_win_menu();
+    QPointer<QWidget> splash = new QWidget(app.ui_root, Qt::Window);
+    app.win_loading = splash;
+    start_win_menu(app);
     EXPECT_TRUE(splash.isNull());
 
     auto* window = find<QWidget>("win_menu");
@@ -43,11 +44,11 @@ TEST_F(MainWindowLayoutTest, WindowReplacesTheSplashAndSitsInTheMiddleOfTheScree
     EXPECT_EQ(window->maximumSize(), QSize(800, 500));
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor("#000000"));
-    EXPECT_EQ(window->parentWidget(), launcher().ui_root.data());
+    EXPECT_EQ(window->parentWidget(), app.ui_root.data());
 }
 
 TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
-    start_win_menu();
+    start_win_menu(app);
     QApplication::processEvents();
     auto* window = find<QWidget>("win_menu");
     ASSERT_NE(window, nullptr);
@@ -136,8 +137,8 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
 }
 
 TEST_F(MainWindowLayoutTest, VersionLabelShowsTheVersionTextAsTheUpdateCheckLeftIt) {
-    launcher().version = "v1.2 Not updated";
-    start_win_menu();
+    app.version = "v1.2 Not updated";
+    start_win_menu(app);
     QApplication::processEvents();
     auto* version = find<QLabel>("label_version");
     ASSERT_NE(version, nullptr);
@@ -155,7 +156,7 @@ TEST_F(MainWindowLayoutTest, SavesBoxStartsOnTheSlotLoadedInTheGame) {
         if (row.marker != nullptr) {
             write_text(folder.live() / marker_file_name, row.marker);
         }
-        start_win_menu();
+        start_win_menu(app);
         auto* box = find<QComboBox>("combobox_winmenu_saveslist");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->currentText(), row.shown);
@@ -166,7 +167,7 @@ TEST_F(MainWindowLayoutTest, SavesBoxStartsOnTheSlotLoadedInTheGame) {
 
 TEST_F(MainWindowLayoutTest, UnreadableLiveMarkerStopsBuildingAfterTheSavesBox) {
     write_text(folder.live() / marker_file_name, "name = nobody\n");
-    guarded(start_win_menu)();
+    guarded(app, [this] { start_win_menu(app); })();
     ASSERT_TRUE(wait_until([&] { return !boxes.boxes().empty(); }));
     EXPECT_EQ(boxes.boxes()[0].title, "An error has ocurred");
 
@@ -178,12 +179,12 @@ TEST_F(MainWindowLayoutTest, UnreadableLiveMarkerStopsBuildingAfterTheSavesBox) 
                               "label_winmenu_save_save", "button_winmenu_start", "label_version"}) {
         EXPECT_EQ(find<QWidget>(never), nullptr) << never;
     }
-    EXPECT_EQ(main_window().next_tick, nullptr);
+    EXPECT_EQ(find<QTimer>("timer_winmenu_tick"), nullptr);
 }
 
 TEST_F(MainWindowLayoutTest, MissingIconLeavesAnEmptyWindowAfterTheErrorReport) {
     std::filesystem::remove(folder.paths().launcher_folder / "icon.ico");
-    guarded(start_win_menu)();
+    guarded(app, [this] { start_win_menu(app); })();
     ASSERT_TRUE(wait_until([&] { return !boxes.boxes().empty(); }));
     EXPECT_EQ(boxes.boxes()[0].title, "An error has ocurred");
     auto* window = find<QWidget>("win_menu");

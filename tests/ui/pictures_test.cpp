@@ -19,23 +19,19 @@ const char* const picture_files[] = {
 
 struct PicturesFixture : ::testing::Test {
     void SetUp() override {
-        previous = fs::current_path();
-        fs::current_path(temp.path());
         // Odd sizes on purpose: the buttons show them at a fixed size whatever they are.
         QImage odd(333, 17, QImage::Format_ARGB32);
         odd.fill(Qt::darkGreen);
         for (const char* file : picture_files) {
-            ASSERT_TRUE(odd.save(file));
+            ASSERT_TRUE(odd.save(QString::fromStdString((temp.path() / file).string())));
         }
     }
-    void TearDown() override { fs::current_path(previous); }
 
     testing::TempFolder temp;
-    fs::path previous;
 };
 
 TEST_F(PicturesFixture, AreScaledToTheExactButtonSize) {
-    const ButtonPictures pictures = load_button_pictures();
+    const ButtonPictures pictures = load_button_pictures(temp.path());
     for (const QPixmap* picture :
          {&pictures.picture_run_0, &pictures.picture_save_0, &pictures.picture_new_0,
           &pictures.picture_delete_0, &pictures.picture_erase_0, &pictures.picture_rename_0,
@@ -46,10 +42,10 @@ TEST_F(PicturesFixture, AreScaledToTheExactButtonSize) {
 }
 
 TEST_F(PicturesFixture, AMissingOrBrokenPictureFails) {
-    fs::remove("save_button_0.png");
-    EXPECT_THROW(load_button_pictures(), LauncherError);
+    fs::remove(temp.path() / "save_button_0.png");
+    EXPECT_THROW(load_button_pictures(temp.path()), LauncherError);
     testing::write_text(temp.path() / "save_button_0.png", "not a picture");
-    EXPECT_THROW(load_button_pictures(), LauncherError);
+    EXPECT_THROW(load_button_pictures(temp.path()), LauncherError);
 }
 
 }  // namespace

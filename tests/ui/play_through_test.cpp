@@ -37,10 +37,6 @@ void write_release_archive(const std::filesystem::path& archive, const std::stri
 
 class PlayThroughTest : public LauncherUiTest {
   protected:
-    void TearDown() override {
-        set_launcher_settings(LauncherSettings{});
-        LauncherUiTest::TearDown();
-    }
     QString run_picture() const {
         return find<QPushButton>("button_winmenu_start")->property("picture").toString();
     }
@@ -74,13 +70,12 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
     LauncherSettings settings;
     settings.archive_base_url = server.base_url() + game_repository;
     settings.ca_bundle = server.ca_file();
-    set_launcher_settings(settings);
-    launcher().settings = settings;
+    app.settings = settings;
     ScopedEnvironment environment;
     use_game_live_folder(environment, 300);
     const auto launcher_folder = folder.paths().launcher_folder;
 
-    start_win_menu();
+    start_win_menu(app);
     ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_run_0"; }));
 
     // Install the build: the default tag, under a name of our own.
@@ -104,7 +99,7 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
     ASSERT_TRUE(wait_until([&] { return !open_windows("win_save").empty(); }, 10s));
     ASSERT_TRUE(wait_until(
         [&] { return find<QLabel>("label_winmenu_save_name")->text() == "Name:Moss"; }, 10s));
-    EXPECT_EQ(read_marker_name(launcher().paths.live_save_folder), "A");
+    EXPECT_EQ(read_marker_name(app.paths.live_save_folder), "A");
 
     click("button_winmenu_start");
     EXPECT_TRUE(processes_in(launcher_folder).empty());

@@ -20,7 +20,7 @@ class RefreshCycleTest : public LauncherUiTest {
   protected:
     // Builds the window and counts the cycle's timer firings from then on.
     void start() {
-        start_win_menu();
+        window = start_win_menu(app);
         auto* timer = find<QTimer>("timer_winmenu_tick");
         ASSERT_NE(timer, nullptr);
         QObject::connect(timer, &QTimer::timeout, [this] { ++timer_ticks; });
@@ -42,6 +42,12 @@ class RefreshCycleTest : public LauncherUiTest {
         write_text(folder.saves() / slot / "mossgrove.ini", "[General]\n" + general);
     }
 
+    // An immediate refresh, as a command runs it.
+    void refresh_at_once() {
+        guarded(app, [this] { window->refresh(); })();
+    }
+
+    MainWindow* window = nullptr;
     int timer_ticks = 0;
 };
 
@@ -96,7 +102,7 @@ TEST_F(RefreshCycleTest, SummaryLabelsShowTheSlotTheSavesBoxNames) {
         // An empty slot leaves the route's colour as it was.
         {"Empty", "", "", "orange", "Save Empty", "red", ""},
     };
-    const std::string twelve = launcher().room_table.value("12", "");
+    const std::string twelve = app.room_table.value("12", "");
     for (const auto& row : cases) {
         SCOPED_TRACE(row.slot);
         saves_box()->lineEdit()->setText(row.slot);
@@ -140,8 +146,8 @@ TEST_F(RefreshCycleTest, FailingTickIsReportedOnceWhileTheCycleGoesOnRetrying) {
     EXPECT_EQ(boxes.boxes().size(), 1u);
 
     // Immediate refreshes while the cycle runs start no second cycle.
-    guarded(main_update)();
-    guarded(main_update)();
+    refresh_at_once();
+    refresh_at_once();
     const int before = timer_ticks;
     run_events_for(3000ms);
     const int ticks = timer_ticks - before;
@@ -157,9 +163,9 @@ TEST_F(RefreshCycleTest, FailingTickIsReportedOnceWhileTheCycleGoesOnRetrying) {
 
     // A failure an immediate refresh met was shown by its command; the cycle does not repeat it.
     write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\nRoom=3.000000\n");
-    ASSERT_TRUE(wait_until([&] { return main_window().last_tick_failure.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return window->last_tick_failure().empty(); }));
     write_game_settings("Broken", "Name=Lumenkin\nLove=1.000000\n");
-    guarded(main_update)();
+    refresh_at_once();
     EXPECT_EQ(boxes.boxes().size(), 3u);
     run_events_for(1600ms);
     EXPECT_EQ(boxes.boxes().size(), 3u);
@@ -183,7 +189,7 @@ TEST_F(RefreshCycleTest, NewSaveOpensThePopUpThatClosesTwoAndAHalfSecondsAfterTh
     EXPECT_EQ(popup->geometry(), QRect(1920 - 600, 864, 600, 150));
     EXPECT_TRUE(popup->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(popup->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(popup->parentWidget(), launcher().ui_root.data());
+    EXPECT_EQ(popup->parentWidget(), app.ui_root.data());
     auto* frame = popup->findChild<QWidget*>("frame_save");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->size(), QSize(575, 125));

@@ -6,7 +6,6 @@
 
 #include "launcher_ui_fixture.hpp"
 #include "slots/marker.hpp"
-#include "ui/dialogs.hpp"
 #include "ui/download_window.hpp"
 #include "ui/main_window.hpp"
 #include "ui/saving_popup.hpp"
@@ -44,28 +43,29 @@ TEST_F(ScreenshotsTest, EveryWindowCanBeGrabbed) {
     write_text(folder.saves() / "Morning" / "mossgrove.ini",
                "[General]\nName=\"Moss\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n");
     write_text(folder.live() / marker_file_name, "[Info]\nname = Morning\n");
-    launcher().version = "v1.2";
-    start_win_menu();
+    app.version = "v1.2";
+    MainWindow* window = start_win_menu(app);
     find<QComboBox>("combobox_winmenu_versionslist")->lineEdit()->setText("v1.08");
     ASSERT_TRUE(wait_until([&] { return find<QComboBox>("combobox_winmenu_saveslist")->count(); }));
     run_events_for(100ms);
     grab("win_menu", "main-window.png", {800, 500});
 
-    new_version();
+    window->open_new_version_dialog();
     grab("win_newversion", "new-version.png", {400, 250});
-    new_save();
+    window->open_new_save_dialog();
     grab("win_newsave", "new-save.png", {400, 250});
-    win_rename_version();
+    window->open_rename_version_dialog();
     grab("win_renameversion", "rename-version.png", {400, 250});
-    win_rename_save();
+    window->open_rename_save_dialog();
     grab("win_renamesave", "rename-save.png", {400, 250});
 
-    QWidget* popup = open_saving_popup();
+    auto* popup = new SavingPopup(app);
+    popup->show();
     QApplication::processEvents();
     grab("win_save", "saving-popup.png", {600, 150});
     delete popup;
 
-    auto download = make_download_window();
+    auto download = make_download_window(app);
     download->open();
     download->show_progress(41, "Chargement 41.0%");
     ASSERT_TRUE(wait_until([&] { return !open_windows("win_download").empty(); }));

@@ -8,7 +8,7 @@
 #include "core/error.hpp"
 #include "message_box_answerer.hpp"
 #include "ui/error_guard.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/launcher_app.hpp"
 #include "ui/sound.hpp"
 
 namespace mg {
@@ -35,11 +35,12 @@ TEST(SoundCue, ReturnsAtOnceAndAFailingCueOnlyWritesToTheErrorOutput) {
 }
 
 TEST(ErrorGuard, AFailingCallbackIsReportedAndTheEventLoopGoesOn) {
-    launcher().ui_root = new QWidget();
+    LauncherApp app;
     testing::MessageBoxAnswerer boxes({QMessageBox::No});
     bool later_callback_ran = false;
 
-    QTimer::singleShot(0, guarded([] { throw LauncherError("FileNotFoundError", "no slot 'Z'"); }));
+    QTimer::singleShot(
+        0, guarded(app, [] { throw LauncherError("FileNotFoundError", "no slot 'Z'"); }));
     QTimer::singleShot(300, [&] { later_callback_ran = true; });
     run_event_loop_for(600);
 
@@ -47,7 +48,6 @@ TEST(ErrorGuard, AFailingCallbackIsReportedAndTheEventLoopGoesOn) {
     EXPECT_EQ(boxes.seen()[0].title, "An error has ocurred");
     EXPECT_EQ(boxes.seen()[0].text, "FileNotFoundError: no slot 'Z'\n\n Do you want to feedback ?");
     EXPECT_TRUE(later_callback_ran);
-    delete launcher().ui_root;
 }
 
 }  // namespace

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "console_capture.hpp"
-#include "core/settings.hpp"
 #include "launcher_start_fixture.hpp"
 #include "message_box_answerer.hpp"
 #include "platform/user_environment.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/launcher_app.hpp"
 #include "ui/startup.hpp"
 
 namespace mg {
@@ -30,7 +29,7 @@ TEST_F(StartupFixture, AMissingPictureShowsTheErrorReportAndAYesSendsIt) {
     ::testing::internal::CaptureStderr();
     MessageBoxAnswerer boxes({QMessageBox::Yes});
 
-    EXPECT_FALSE(start_launcher());
+    EXPECT_FALSE(start_launcher(app));
 
     const std::string errors = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(boxes.seen().size(), 1u);
@@ -48,13 +47,13 @@ TEST_F(StartupFixture, AMissingPictureShowsTheErrorReportAndAYesSendsIt) {
     EXPECT_EQ(console.text().find(webhook_token), std::string::npos);
     EXPECT_EQ(errors.find(webhook_token), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.saves())) << "the launcher ends before its folders are made";
-    EXPECT_FALSE(launcher().ui_root) << "every window is gone";
+    EXPECT_FALSE(app.ui_root) << "every window is gone";
 }
 
 TEST_F(StartupFixture, FirstStartReachesTheMainWindowAndClosingItEndsTheLoop) {
     ConsoleCapture console;
 
-    ASSERT_TRUE(start_launcher());
+    ASSERT_TRUE(start_launcher(app));
     QTimer::singleShot(200, [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->objectName() == "win_menu" && window->isVisible()) {

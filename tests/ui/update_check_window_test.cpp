@@ -10,10 +10,9 @@
 #include <string>
 
 #include "console_capture.hpp"
-#include "core/settings.hpp"
 #include "launcher_start_fixture.hpp"
 #include "message_box_answerer.hpp"
-#include "ui/launcher_state.hpp"
+#include "ui/launcher_app.hpp"
 #include "ui/startup.hpp"
 
 namespace mg {
@@ -75,7 +74,7 @@ TEST_F(UpdateCheckWindowTest, NewerTagAsksInTheQuestionBoxOpensTheReleasePageAnd
     server.add_route({.path = tags_path, .body = R"([{"name": "v1.3"}])"});
     MessageBoxAnswerer boxes({QMessageBox::Yes}, QMessageBox::No);
 
-    ASSERT_TRUE(start_launcher());
+    ASSERT_TRUE(start_launcher(app));
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].title, "MossgroveLauncher is not up to date");
     EXPECT_EQ(boxes.seen()[0].text, "Do you want to update ? \nv1.2 => v1.3");
@@ -95,7 +94,7 @@ TEST_F(UpdateCheckWindowTest, ReplyThatIsNotATagListingOnlyPrintsALineAndTheWind
     MessageBoxAnswerer boxes({}, QMessageBox::No);
     ConsoleCapture console;
 
-    ASSERT_TRUE(start_launcher());
+    ASSERT_TRUE(start_launcher(app));
     EXPECT_TRUE(boxes.seen().empty()) << "no error report, no question";
     const auto lines = console.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "server down"), lines.end());

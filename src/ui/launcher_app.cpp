@@ -1,0 +1,13 @@
+#include "ui/launcher_app.hpp"
+
+namespace mg {
+
+LauncherApp::LauncherApp() : ui_root(new QWidget()) {
+    ui_root->setObjectName("ui_root");
+}
+
+LauncherApp::~LauncherApp() {
+    delete ui_root.data();
+}
+
+}  // namespace mg

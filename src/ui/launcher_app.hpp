@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+#include "core/launcher_paths.hpp"
+#include "core/settings.hpp"
+#include "slots/live_save.hpp"
+#include "slots/save_summary.hpp"
+#include "ui/pictures.hpp"
+#include "ui/qt_interaction.hpp"
+
+namespace mg {
+
+// The launcher's state, made once by the entry point (or by a test) and handed to every window.
+// Start-up fills it in; afterwards the windows read it on the UI thread. `save_stamp` is
+// written later only by the watch step, also on the UI thread.
+struct LauncherApp {
+    // Makes the hidden UI root that owns every window. Make it after the QApplication.
+    LauncherApp();
+    // Destroys the UI root with every window still open.
+    ~LauncherApp();
+    LauncherApp(const LauncherApp&) = delete;
+    LauncherApp& operator=(const LauncherApp&) = delete;
+
+    QPointer<QWidget> ui_root;  // hidden owner of every window; null once the launcher ends
+    std::string version = "v1.2";
+    LauncherPaths paths;
+    LauncherSettings settings;
+    RoomTable room_table;
+    ButtonPictures pictures;
+    int screen_width = 0;
+    int screen_height = 0;
+    QPointer<QWidget> win_loading;
+    SaveStamp save_stamp;
+    // Message boxes owned by the UI root, sound cues from the launcher folder.
+    QtInteraction interaction{*this};
+};
+
+}  // namespace mg
