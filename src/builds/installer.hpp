@@ -32,7 +32,7 @@ class DownloadView {
 // build named `name` already there is refused, and no existing build is ever written to, not
 // even one named like the tag or like other folders of the archive. Throws on failure; before
 // the build is unpacked the window stays open.
-void start_win_download(const LauncherPaths& paths, const LauncherSettings& settings,
+void install_build(const LauncherPaths& paths, const LauncherSettings& settings,
                         const std::string& name, const std::string& tag, DownloadView& view,
                         const std::function<void()>& refresh,
                         const SlowDownloadLimit& slow_limit = {});
@@ -44,7 +44,7 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
                  const std::function<void()>& refresh, const std::stop_token& stop,
                  const SlowDownloadLimit& slow_limit = {});
 
-// Runs start_win_download on a new worker thread. A failure there is written with its trace to
+// Runs install_build on a new worker thread. A failure there is written with its trace to
 // the error output, never to the error report.
 void launch_install(const LauncherPaths& paths, const LauncherSettings& settings,
                     const std::string& name, const std::string& tag,
