@@ -11,12 +11,15 @@ namespace mg {
 namespace {
 
 void remove_leftovers(const fs::path& versions) {
-    std::error_code error;
-    for (fs::directory_iterator it(versions, error), end; !error && it != end;
-         it.increment(error)) {
-        if (is_staging_folder_name(utf8_from_path(it->path().filename()))) {
-            std::error_code ignored;
-            fs::remove_all(it->path(), ignored);
+    std::vector<fs::path> entries;
+    try {
+        entries = list_entries(versions);
+    } catch (const LauncherError&) {
+        return;  // nothing to clear, or the new staging folder fails to be made and says why
+    }
+    for (const fs::path& entry : entries) {
+        if (is_staging_folder_name(utf8_from_path(entry.filename()))) {
+            remove_tree_quietly(entry);
         }
     }
 }
@@ -43,8 +46,7 @@ BuildStaging::BuildStaging(const fs::path& versions)
 }
 
 BuildStaging::~BuildStaging() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    remove_tree_quietly(folder_);
 }
 
 void BuildStaging::move_out(const std::string& tag, const std::string& name) const {

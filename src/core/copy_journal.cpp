@@ -7,6 +7,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/text_paths.hpp"
+#include "platform/folder_listing.hpp"
 
 namespace mg {
 namespace {
@@ -37,22 +38,32 @@ bool stays_inside(const fs::path& relative) {
     return true;
 }
 
-void remove_temporary_files(const fs::path& folder) {
-    std::vector<fs::path> found;
+// Links are not followed: a temporary file is only ever written inside the tree itself. A folder
+// that may not be read holds none of them.
+void find_temporary_files(const fs::path& folder, std::vector<fs::path>& found) {
     std::error_code error;
-    // Links are not followed: a temporary file is only ever written inside the tree itself.
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (is_temporary_name(utf8_from_path(it->path().filename()))) {
-            found.push_back(it->path());
-        }
+    const std::vector<FolderEntry> entries = list_folder(folder, error);
+    if (error == std::errc::permission_denied) {
+        return;
     }
     if (error) {
         raise_file_error(error, "cannot list folder", folder);
     }
+    for (const FolderEntry& entry : entries) {
+        if (is_temporary_name(utf8_from_path(entry.name))) {
+            found.push_back(folder / entry.name);
+        } else if (entry.is_folder && !entry.is_link) {
+            find_temporary_files(folder / entry.name, found);
+        }
+    }
+}
+
+void remove_temporary_files(const fs::path& folder) {
+    std::vector<fs::path> found;
+    find_temporary_files(folder, found);
     for (const fs::path& file : found) {
-        fs::remove(file, error);
+        std::error_code error;
+        remove_entry(file, error);
         if (error) {
             raise_file_error(error, "cannot remove", file);
         }

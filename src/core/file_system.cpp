@@ -7,6 +7,7 @@
 #include "core/error.hpp"
 #include "core/file_attributes.hpp"
 #include "core/text_paths.hpp"
+#include "platform/folder_listing.hpp"
 
 namespace mg {
 namespace {
@@ -59,25 +60,28 @@ bool entry_exists(const fs::path& path) {
 
 std::vector<fs::path> list_entries(const fs::path& folder) {
     std::error_code error;
-    fs::directory_iterator it(folder, error);
+    const std::vector<FolderEntry> listed = list_folder(folder, error);
     if (error) {
         raise_file_error(error, "cannot list folder", folder);
     }
     std::vector<fs::path> entries;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        entries.push_back(it->path());
-    }
-    if (error) {
-        raise_file_error(error, "cannot list folder", folder);
+    entries.reserve(listed.size());
+    for (const FolderEntry& entry : listed) {
+        entries.push_back(folder / entry.name);
     }
     return entries;
 }
 
 std::vector<std::string> list_folder_names(const fs::path& folder) {
+    std::error_code error;
+    const std::vector<FolderEntry> listed = list_folder(folder, error);
+    if (error) {
+        raise_file_error(error, "cannot list folder", folder);
+    }
     std::vector<std::string> names;
-    for (const fs::path& entry : list_entries(folder)) {
-        if (is_folder(entry)) {
-            names.push_back(utf8_from_path(entry.filename()));
+    for (const FolderEntry& entry : listed) {
+        if (entry.is_folder) {
+            names.push_back(utf8_from_path(entry.name));
         }
     }
     return names;
@@ -113,10 +117,30 @@ void create_new_folder(const fs::path& folder) {
 }
 
 void remove_tree(const fs::path& path) {
+    // Removing first tells a file, a link or an empty folder (gone) from a folder that holds
+    // something, without reading the entry's kind. Links are removed and never entered, so the
+    // walk only goes down through folders that are really there, and ends.
     std::error_code error;
-    fs::remove_all(path, error);
-    if (error) {
+    remove_entry(path, error);
+    if (error == std::errc::directory_not_empty || error == std::errc::file_exists) {
+        for (const FolderEntry& entry : list_folder(path, error)) {
+            remove_tree(path / entry.name);
+        }
+        if (error) {
+            raise_file_error(error, "cannot list folder", path);
+        }
+        remove_entry(path, error);
+    }
+    if (error && error != std::errc::no_such_file_or_directory) {
         raise_file_error(error, "cannot remove", path);
+    }
+}
+
+void remove_tree_quietly(const fs::path& path) noexcept {
+    try {
+        remove_tree(path);
+    } catch (const std::exception&) {
+        // What stays only costs room.
     }
 }
 

@@ -23,14 +23,20 @@ bool is_folder(const fs::path& path);     // follows links; false when it cannot
 bool is_file(const fs::path& path);       // a regular file, following links
 bool entry_exists(const fs::path& path);  // any entry, even a dangling link
 
-// Every entry of `folder`, in the order the file system lists them.
+// Every entry of `folder`, in the order the file system lists them. Both lists work past
+// Windows' old 260-character limit.
 std::vector<fs::path> list_entries(const fs::path& folder);
 // Names of the sub-folders of `folder` (links followed), in the order the file system lists them.
 std::vector<std::string> list_folder_names(const fs::path& folder);
 
 void create_folders(const fs::path& folder);     // with missing parents; an existing one is fine
 void create_new_folder(const fs::path& folder);  // with missing parents; refuses an existing one
+// Removes `path` and everything inside it; links inside are removed, never followed. A path
+// that is not there is fine. Works past Windows' old 260-character limit. On failure what
+// could be removed is gone and the rest stays.
 void remove_tree(const fs::path& path);
+// The same for clearing up after another failure: what cannot be removed stays, unreported.
+void remove_tree_quietly(const fs::path& path) noexcept;
 void rename_path(const fs::path& from, const fs::path& to);  // refuses an existing target
 
 std::optional<fs::file_time_type> modification_time(const fs::path& file);

@@ -13,6 +13,7 @@
 #include "core/names.hpp"
 #include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
+#include "platform/folder_listing.hpp"
 #include "slots/marker.hpp"
 
 namespace mg {
@@ -84,8 +85,7 @@ std::string live_slot_part(const LauncherPaths& paths) {
 
 bool holds_anything(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    return !error && it != std::filesystem::directory_iterator();
+    return !list_folder(folder, error).empty();
 }
 
 // "backups"/"order.txt": the backups' names, one a line, oldest first. The names' time stamps
@@ -179,8 +179,7 @@ std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths
     try {
         copy_tree(paths.live_save_folder, staging, false);
     } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove_all(staging, ignored);
+        remove_tree_quietly(staging);
         throw;
     }
     rename_path(staging, backup);

@@ -33,8 +33,7 @@ void import_live_folder(const LauncherPaths& paths, const std::filesystem::path&
         write_new_marker(slot, name);
     } catch (...) {
         // A slot that cannot name itself is not kept.
-        std::error_code ignored;
-        std::filesystem::remove_all(slot, ignored);
+        remove_tree_quietly(slot);
         throw;
     }
     if (copy_failure) {

@@ -1,14 +1,20 @@
 #include "builds/archive_unpack.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "build_test_support.hpp"
 #include "core/error.hpp"
+#include "support/permission_bits.hpp"
+#include "support/symbolic_links.hpp"
+#include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
 namespace mg {
@@ -49,11 +55,13 @@ struct UnpackPlace {
     }
 };
 
-unsigned mode_of(const fs::path& file) {
-    struct stat info {};
-    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-    return info.st_mode & 07777;
-}
+// What a member's stored bits become on each system: kept on POSIX; Windows files carry no
+// permission bits, so there every unpacked file is a plain writable one.
+struct KeptBits {
+    unsigned posix;
+    unsigned windows;
+    unsigned on_this_system() const { return testing::on_windows() ? windows : posix; }
+};
 
 TEST(ArchiveUnpack, UnpacksFilesAndFoldersWithTheirContent) {
     UnpackPlace place;
@@ -102,30 +110,38 @@ TEST(ArchiveUnpack, FilesCarryTheTimeOfUnpacking) {
 }
 
 TEST(ArchiveUnpack, KeepsStoredPermissionBitsWithoutSetuidSetgidOrSticky) {
+    const struct {
+        std::string name;
+        std::optional<unsigned> stored;
+        KeptBits kept;
+    } cases[] = {
+        {"MOSSGROVE.exe", 0100755, {0755, 0666}},
+        {"read_only.txt", 0100444, {0444, 0666}},
+        {"setuid", 0107755, {0755, 0666}},
+        {"owner_only", 0100700, {0700, 0666}},
+        // libzip stores 0666 for members it made on POSIX, so the default file bits apply.
+        {"plain.txt", std::nullopt, {0644, 0666}},
+    };
     UnpackPlace place;
-    place.write_archive({
-        {.name = "v1/MOSSGROVE.exe", .content = "game", .unix_mode = 0100755},
-        {.name = "v1/read_only.txt", .content = "r", .unix_mode = 0100444},
-        {.name = "v1/setuid", .content = "s", .unix_mode = 0107755},
-        {.name = "v1/plain.txt", .content = "p"},
-        {.name = "v1/owner_only", .content = "o", .unix_mode = 0100700},
-    });
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    std::vector<ZipEntry> entries;
+    for (const auto& row : cases) {
+        entries.push_back({.name = "v1/" + row.name, .content = row.name, .unix_mode = row.stored});
+    }
+    place.write_archive(entries);
 
     unpack_archive(place.archive, place.versions);
 
-    EXPECT_EQ(mode_of(place.versions / "v1" / "MOSSGROVE.exe"), 0755u);
-    EXPECT_EQ(mode_of(place.versions / "v1" / "read_only.txt"), 0444u);
-    EXPECT_EQ(mode_of(place.versions / "v1" / "setuid"), 0755u);
-    EXPECT_EQ(mode_of(place.versions / "v1" / "owner_only"), 0700u);
-    // libzip writes 0644 for members it made on this system; without bits, the default applies.
-    EXPECT_EQ(mode_of(place.versions / "v1" / "plain.txt") & ~0644u & ~mask, 0u);
+    for (const auto& row : cases) {
+        EXPECT_EQ(testing::permission_bits(place.versions / "v1" / row.name),
+                  row.kept.on_this_system())
+            << row.name;
+    }
 }
 
 TEST(ArchiveUnpack, NeverLetsGroupOrOthersWriteAnUnpackedFile) {
-    const std::vector<std::pair<unsigned, unsigned>> stored_and_kept = {
-        {0100777, 0755}, {0100666, 0644}, {0100775, 0755}, {0100757, 0755}, {0100622, 0600},
+    const std::vector<std::pair<unsigned, KeptBits>> stored_and_kept = {
+        {0100777, {0755, 0666}}, {0100666, {0644, 0666}}, {0100775, {0755, 0666}},
+        {0100757, {0755, 0666}}, {0100622, {0600, 0666}},
     };
     UnpackPlace place;
     std::vector<ZipEntry> entries;
@@ -138,7 +154,8 @@ TEST(ArchiveUnpack, NeverLetsGroupOrOthersWriteAnUnpackedFile) {
     unpack_archive(place.archive, place.versions);
 
     for (const auto& [stored, kept] : stored_and_kept) {
-        EXPECT_EQ(mode_of(place.versions / "v1" / std::to_string(stored)), kept)
+        EXPECT_EQ(testing::permission_bits(place.versions / "v1" / std::to_string(stored)),
+                  kept.on_this_system())
             << std::oct << stored;
     }
 }
@@ -202,6 +219,10 @@ TEST(ArchiveUnpack, RefusesAnArchiveWithAnEncryptedMember) {
 
 TEST(ArchiveUnpack, DoesNotFollowALinkAlreadyInTheBuildsFolderOutOfIt) {
     UnpackPlace place;
+    if (const std::string reason = testing::symbolic_links_unavailable(place.versions);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     fs::create_directory_symlink(place.outside, place.versions / "shortcut");
     const auto outside_before = place.outside_listing();
     place.write_archive({{.name = "shortcut/slot/file0", .content = "through the link"}});

@@ -357,12 +357,6 @@ TEST(Run, LoadsASlotWithALongNameAndBacksUpThePlayItReplaces) {
     make_slot(folder.paths(), "A");
     create_slot(folder.paths(), name, false);
     write_text(join_name(folder.saves(), name) / "deep" / "file9", "long slot");
-    // The deepest folder the load lists.
-    if (const std::string reason =
-            long_folder_listing_unavailable(join_name(folder.saves(), name) / "deep");
-        !reason.empty()) {
-        GTEST_SKIP() << reason;
-    }
     ScriptedInteraction interaction;
     ConsoleCapture console;
     // Load A, then play in it; no build B, so each start fails once its slot is loaded.

@@ -6,7 +6,34 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/file_system.hpp"
+#include "platform/folder_listing.hpp"
+
 namespace mg::testing {
+namespace {
+
+// Read-only entries left by a test must not keep the folder from going. Walked through the
+// launcher's own listing, which works past Windows' 260-character limit and always ends; links
+// are not followed out of the folder.
+void make_removable(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    for (const FolderEntry& entry : list_folder(folder, ignored)) {
+        const auto path = folder / entry.name;
+        if (entry.is_link) {
+            continue;
+        }
+        if (entry.is_folder) {
+            make_removable(path);
+        } else {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+    }
+}
+
+}  // namespace
 
 TempFolder::TempFolder() {
     std::random_device random;
@@ -22,14 +49,8 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-    std::error_code ignored;
-    // Read-only folders left by a test must not keep their contents from going.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-    }
-    std::filesystem::remove_all(path_, ignored);
+    make_removable(path_);
+    mg::remove_tree_quietly(path_);
 }
 
 void write_text(const std::filesystem::path& file, const std::string& content) {

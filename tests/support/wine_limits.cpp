@@ -78,18 +78,4 @@ std::string function_names_check_unavailable() {
            "reads its export table; an MSVC build has its PDB)";
 }
 
-std::string long_folder_listing_unavailable(const std::filesystem::path& long_folder) {
-    const std::string wine = wine_version();
-    if (wine.empty()) {
-        return {};
-    }
-    std::error_code error;
-    std::filesystem::directory_iterator listing(long_folder, error);
-    if (!error) {
-        return {};
-    }
-    return "this mingw-w64 build cannot list a folder whose path passes 260 characters (" +
-           error.message() + "), under " + wine + " as on Windows; the MSVC build can";
-}
-
 }  // namespace mg::testing

@@ -3,7 +3,6 @@
 // there fails its test instead of skipping it.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "https_test_server.hpp"
@@ -23,9 +22,5 @@ std::string function_names_check_unavailable();
 // A program the launcher starts inherits its SystemDrive (the tests point the game at their own
 // drive folder through it); Wine gives every new process the prefix's own.
 std::string system_drive_inheritance_unavailable();
-
-// `long_folder`, whose path passes 260 characters, can be listed. The mingw-w64 runtime's opendir,
-// under the cross-built programs' std::filesystem, cannot; the MSVC build can.
-std::string long_folder_listing_unavailable(const std::filesystem::path& long_folder);
 
 }  // namespace mg::testing
