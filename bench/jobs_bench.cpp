@@ -68,18 +68,18 @@ void write_file(const fs::path& file, std::size_t size, char fill) {
 // A launcher folder with slot "big" (200 files, 50 MB) and a build whose game ends at once.
 mg::LauncherPaths make_launcher(const fs::path& root) {
     mg::LauncherPaths paths;
-    paths.var_launcher_path = root / "launcher";
-    paths.Launcher_save_dir = paths.var_launcher_path / "saves";
-    paths.Launcher_version_dir = paths.var_launcher_path / "versions";
-    paths.save_appdata_local = root / "live";
-    fs::create_directories(paths.save_appdata_local);
-    const fs::path slot = paths.Launcher_save_dir / "big";
+    paths.launcher_folder = root / "launcher";
+    paths.slots_folder = paths.launcher_folder / "saves";
+    paths.builds_folder = paths.launcher_folder / "versions";
+    paths.live_save_folder = root / "live";
+    fs::create_directories(paths.live_save_folder);
+    const fs::path slot = paths.slots_folder / "big";
     fs::create_directories(slot);
     mg::write_new_marker(slot, "big");
     for (int i = 0; i < slot_files; ++i) {
         write_file(slot / ("file" + std::to_string(i)), file_size, static_cast<char>('a' + i % 26));
     }
-    const fs::path game = paths.Launcher_version_dir / "quick" / "MOSSGROVE.exe";
+    const fs::path game = paths.builds_folder / "quick" / "MOSSGROVE.exe";
     fs::create_directories(game.parent_path());
     std::ofstream(game) << "#!/bin/sh\nexit 0\n";
     fs::permissions(game, fs::perms::owner_all, fs::perm_options::add);
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
     fs::remove_all(root);
     const mg::LauncherPaths paths = make_launcher(root);
     const mg::LauncherSettings settings;
-    const fs::path slot = paths.Launcher_save_dir / "big";
-    const fs::path backups = paths.var_launcher_path / "backups";
+    const fs::path slot = paths.slots_folder / "big";
+    const fs::path backups = paths.launcher_folder / "backups";
     Silent interaction;
     mg::JobQueue queue;
     mg::QtJobRunner runner(queue);
@@ -161,11 +161,11 @@ int main(int argc, char** argv) {
     // Each load backs up the live folder (the slot loaded before, 50 MB) and copies the slot.
     const auto before_load = [&] {
         fs::remove_all(backups);
-        touch_all(paths.save_appdata_local, ++generation);
+        touch_all(paths.live_save_folder, ++generation);
     };
     // Each sync finds a new save: every live file has a new time, so all 50 MB are copied.
     mg::SaveStamp stamp = mg::take_initial_stamp(paths);
-    const auto before_sync = [&] { touch_all(paths.save_appdata_local, ++generation); };
+    const auto before_sync = [&] { touch_all(paths.live_save_folder, ++generation); };
 
     mg::run_mossgrove(paths, settings, "big", "quick",
                       interaction);  // the live folder holds the slot

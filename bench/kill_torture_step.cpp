@@ -41,16 +41,16 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     const std::string step = argv[2];
     mg::LauncherPaths paths;
-    paths.var_launcher_path = root / "launcher";
-    paths.Launcher_save_dir = paths.var_launcher_path / "saves";
-    paths.Launcher_version_dir = paths.var_launcher_path / "versions";
-    paths.save_appdata_local = root / "live";
+    paths.launcher_folder = root / "launcher";
+    paths.slots_folder = paths.launcher_folder / "saves";
+    paths.builds_folder = paths.launcher_folder / "versions";
+    paths.live_save_folder = root / "live";
     std::ostringstream quiet;
     mg::ConsoleRedirect redirect(quiet);
 
     mg::finish_interrupted_copies(paths);
     if (step == "sync") {
-        mg::save(paths);
+        mg::sync_live_save(paths);
     } else if (step == "run") {
         NoOne no_one;
         try {

@@ -2,7 +2,7 @@
 // same invocation, and prints the ratios:
 //   tick: the logic of one refresh tick (list 200 slots and 50 builds, the running check, the
 //         summary of a slot, a watch step that finds no change) / starting and reaping `ps -e`
-//   sync: save() of a live save folder of 200 files, 50 MB, into an existing slot / `cp -a`
+//   sync: sync_live_save() of a live save folder of 200 files, 50 MB, into an existing slot / `cp -a`
 //   sync of a rewritten save: the same after the game wrote every file anew (each file then is
 //         written and flushed to the disk) / `cp -a` onto an existing copy, which flushes nothing
 // Usage: slots_bench [runs]
@@ -78,10 +78,10 @@ void write_bytes(const fs::path& file, std::size_t size, std::mt19937& random) {
 
 mg::LauncherPaths make_paths(const fs::path& root) {
     mg::LauncherPaths paths;
-    paths.var_launcher_path = root / "launcher";
-    paths.Launcher_save_dir = paths.var_launcher_path / "saves";
-    paths.Launcher_version_dir = paths.var_launcher_path / "versions";
-    paths.save_appdata_local = root / "live";
+    paths.launcher_folder = root / "launcher";
+    paths.slots_folder = paths.launcher_folder / "saves";
+    paths.builds_folder = paths.launcher_folder / "versions";
+    paths.live_save_folder = root / "live";
     return paths;
 }
 
@@ -99,22 +99,22 @@ int main(int argc, char** argv) {
 
     // A launcher folder as a long-time player has it.
     for (int i = 0; i < 200; ++i) {
-        const auto slot = paths.Launcher_save_dir / ("slot " + std::to_string(i));
+        const auto slot = paths.slots_folder / ("slot " + std::to_string(i));
         fs::create_directories(slot);
         std::ofstream(slot / "mossgrove.ini")
             << "[General]\nName=\"Moss\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n";
         std::ofstream(slot / "Mossgrove_Launcher.ini") << "[Info]\nname = slot " << i << "\n\n";
     }
     for (int i = 0; i < 50; ++i) {
-        fs::create_directories(paths.Launcher_version_dir / ("build " + std::to_string(i)));
+        fs::create_directories(paths.builds_folder / ("build " + std::to_string(i)));
     }
     // The live save folder: 200 files, 50 MB in all.
-    fs::create_directories(paths.save_appdata_local);
+    fs::create_directories(paths.live_save_folder);
     for (int i = 0; i < 200; ++i) {
-        write_bytes(paths.save_appdata_local / ("file" + std::to_string(i)), 50'000'000 / 200,
+        write_bytes(paths.live_save_folder / ("file" + std::to_string(i)), 50'000'000 / 200,
                     random);
     }
-    std::ofstream(paths.save_appdata_local / "Mossgrove_Launcher.ini")
+    std::ofstream(paths.live_save_folder / "Mossgrove_Launcher.ini")
         << "[Info]\nname = slot 0\n\n";
     mg::RoomTable rooms = nlohmann::json::object();
     for (int i = 0; i < 300; ++i) {
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     mg::SaveSummary labels;
 
     const double tick = median_ms(runs, [&] {
-        auto builds = mg::list_folder_names(paths.Launcher_version_dir);
+        auto builds = mg::list_folder_names(paths.builds_folder);
         bool running = mg::game_is_running();
         mg::summary_step(paths, rooms, "slot 7", labels);
         bool synced = mg::watch_step(paths, stamp, [] {});
@@ -137,33 +137,33 @@ int main(int argc, char** argv) {
     const double ps = median_ms(runs, [] { run_program({"ps", "-e"}); });
 
     const int copy_runs = std::max(3, runs / 10);
-    mg::save(paths);  // the slot exists from now on, as it does after the first sync
-    const double sync = median_ms(copy_runs, [&] { mg::save(paths); });
+    mg::sync_live_save(paths);  // the slot exists from now on, as it does after the first sync
+    const double sync = median_ms(copy_runs, [&] { mg::sync_live_save(paths); });
     const fs::path copy = root / "cp-copy";
     const double cp = median_ms(copy_runs, [&] {
         fs::remove_all(copy);
-        run_program({"cp", "-a", paths.save_appdata_local.string(), copy.string()});
+        run_program({"cp", "-a", paths.live_save_folder.string(), copy.string()});
     });
     // The same work for cp: every file replaces one of the same size.
     const double cp_over = median_ms(copy_runs, [&] {
-        run_program({"cp", "-a", "-T", paths.save_appdata_local.string(), copy.string()});
+        run_program({"cp", "-a", "-T", paths.live_save_folder.string(), copy.string()});
     });
     // The game rewrote every file: new modification times, so every file is copied again.
     int generation = 0;
     const double sync_rewritten = median_ms(copy_runs, [&] {
         ++generation;
-        for (const auto& entry : fs::directory_iterator(paths.save_appdata_local)) {
+        for (const auto& entry : fs::directory_iterator(paths.live_save_folder)) {
             fs::last_write_time(
                 entry.path(), fs::file_time_type::clock::now() + std::chrono::seconds(generation));
         }
-        mg::save(paths);
+        mg::sync_live_save(paths);
     });
     // And the sync's own share: into a slot that does not exist yet.
-    const auto slot = paths.Launcher_save_dir / "slot 0";
+    const auto slot = paths.slots_folder / "slot 0";
     std::vector<double> fresh;
     for (int i = 0; i < copy_runs; ++i) {
         fs::remove_all(slot);
-        fresh.push_back(median_ms(1, [&] { mg::save(paths); }));
+        fresh.push_back(median_ms(1, [&] { mg::sync_live_save(paths); }));
     }
     std::sort(fresh.begin(), fresh.end());
     const double sync_fresh = fresh[fresh.size() / 2];

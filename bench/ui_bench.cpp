@@ -74,17 +74,17 @@ void write_file(const fs::path& file, const std::string& content) {
 // A launcher folder with `slot_count` slots, `build_count` builds and a loaded slot "slot 0".
 mg::LauncherPaths make_launcher(const fs::path& root, int slot_count, int build_count) {
     mg::LauncherPaths paths;
-    paths.var_launcher_path = root / "launcher";
-    paths.Launcher_save_dir = paths.var_launcher_path / "saves";
-    paths.Launcher_version_dir = paths.var_launcher_path / "versions";
-    paths.save_appdata_local = root / "live";
-    fs::create_directories(paths.save_appdata_local);
+    paths.launcher_folder = root / "launcher";
+    paths.slots_folder = paths.launcher_folder / "saves";
+    paths.builds_folder = paths.launcher_folder / "versions";
+    paths.live_save_folder = root / "live";
+    fs::create_directories(paths.live_save_folder);
     for (const auto& entry : fs::directory_iterator(MG_SHIPPED_DIR)) {
-        fs::create_directories(paths.var_launcher_path);
-        fs::copy_file(entry.path(), paths.var_launcher_path / entry.path().filename());
+        fs::create_directories(paths.launcher_folder);
+        fs::copy_file(entry.path(), paths.launcher_folder / entry.path().filename());
     }
     for (int i = 0; i < slot_count; ++i) {
-        const auto slot = paths.Launcher_save_dir / ("slot " + std::to_string(i));
+        const auto slot = paths.slots_folder / ("slot " + std::to_string(i));
         fs::create_directories(slot);
         mg::write_new_marker(slot, "slot " + std::to_string(i));
         write_file(slot / "mossgrove.ini",
@@ -92,11 +92,11 @@ mg::LauncherPaths make_launcher(const fs::path& root, int slot_count, int build_
         write_file(slot / "file0", std::string(4096, 'x'));
     }
     for (int i = 0; i < build_count; ++i) {
-        write_file(paths.Launcher_version_dir / ("build " + std::to_string(i)) / "MOSSGROVE.exe",
+        write_file(paths.builds_folder / ("build " + std::to_string(i)) / "MOSSGROVE.exe",
                    "game");
     }
     // The game's save folder holds slot 0, already synced: the watch step finds no change.
-    fs::copy(paths.Launcher_save_dir / "slot 0", paths.save_appdata_local,
+    fs::copy(paths.slots_folder / "slot 0", paths.live_save_folder,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return paths;
 }
@@ -117,13 +117,13 @@ int main(int argc, char** argv) {
     fs::remove_all(root);
     mg::LauncherState& state = mg::launcher();
     state.paths = make_launcher(root, 200, 50);
-    fs::current_path(state.paths.var_launcher_path);
+    fs::current_path(state.paths.launcher_folder);
     state.ui_root = new QWidget();
-    state.list_number_to_rooms = mg::load_room_table("rooms.json");
+    state.room_table = mg::load_room_table("rooms.json");
     state.pictures = mg::load_button_pictures();
     state.screen_width = 1920;
     state.screen_height = 1080;
-    state.last_time_save = mg::take_initial_stamp(state.paths);
+    state.save_stamp = mg::take_initial_stamp(state.paths);
     mg::start_win_menu();
     // The first tick fills the lists and takes the stamp of the loaded slot.
     for (int i = 0; i < 3; ++i) {
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         mg::main_update();
         QApplication::processEvents();
     };
-    const auto extra = state.paths.Launcher_save_dir / "slot extra";
+    const auto extra = state.paths.slots_folder / "slot extra";
     const double ps_ms = median_ms(runs, [](int) { run_ps(); });
     const double tick_ms = median_ms(runs, tick);
     std::vector<double> listed;

@@ -141,7 +141,7 @@ std::string feedback_message(const std::string& report) {
         -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void error(const std::exception& failure, Interaction& interaction,
+void show_error_report(const std::exception& failure, Interaction& interaction,
            const LauncherSettings& settings) {
     const std::string text = short_failure_message(failure) + "\n\n Do you want to feedback ?";
     if (!interaction.ask_yes_no("An error has ocurred", text)) {

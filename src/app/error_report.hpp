@@ -29,7 +29,7 @@ std::string feedback_message(const std::string& report);
 // Shows the failure in the question box "An error has ocurred" and, on yes, posts the report,
 // fitted within the webhook's 2,000 characters, to the feedback webhook. Never throws: a failed
 // post prints "no conection", a reply other than success "feedback refused".
-void error(const std::exception& failure, Interaction& interaction,
+void show_error_report(const std::exception& failure, Interaction& interaction,
            const LauncherSettings& settings);
 
 }  // namespace mg

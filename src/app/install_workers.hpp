@@ -10,7 +10,7 @@
 
 namespace mg {
 
-// Runs start_win_download on a new worker thread. A failure there is written with its trace to
+// Runs install_build on a new worker thread. A failure there is written with its trace to
 // the error output, never to the error report.
 void launch_install(const LauncherPaths& paths, const LauncherSettings& settings,
                     const std::string& name, const std::string& tag,

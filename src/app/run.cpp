@@ -25,13 +25,13 @@ void load_slot_and_start_game(const LauncherPaths& paths, const LauncherSettings
     print_save_folders(paths);
     console_line("jeux lancer sur la save (" + slot + ")");
     require_plain_folder_name(slot, "save");
-    const auto slot_folder = join_name(paths.Launcher_save_dir, slot);
+    const auto slot_folder = join_name(paths.slots_folder, slot);
     if (!is_folder(slot_folder)) {
         throw LauncherError("FileNotFoundError",
                             "no such save: '" + utf8_from_path(slot_folder) + "'");
     }
 
-    const auto& live = paths.save_appdata_local;
+    const auto& live = paths.live_save_folder;
     if (!entry_exists(live)) {
         raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
                          "cannot remove", live);

@@ -6,7 +6,7 @@ bool sync_live_save(const LauncherPaths& paths, WatchFinding finding, JobControl
     switch (finding) {
         case WatchFinding::new_save:
             control.report(0, "saving..");
-            save(paths);
+            sync_live_save(paths);
             control.report(1, "saving..");
             return true;
         case WatchFinding::slot_lagging: {

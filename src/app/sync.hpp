@@ -7,10 +7,10 @@
 namespace mg {
 
 // The slow part of a watch step, which needs no window and may run on a job's thread, for what
-// look_at_live_save found on the UI thread: save() for a new save (with its console lines), the
+// look_at_live_save found on the UI thread: sync_live_save() for a new save (with its console lines), the
 // quiet catch-up for a lagging slot, nothing otherwise. Reports its progress per stage. Returns
 // whether the slot may still lag behind the live save folder, for the caller to store in its
-// stamp (slot_may_lag) on the UI thread. Throws what save() and catch_up_slot throw.
+// stamp (slot_may_lag) on the UI thread. Throws what sync_live_save() and catch_up_slot throw.
 //
 // watch_step(paths, stamp, before_sync) does the same as, on one thread:
 //   finding = look_at_live_save(paths, stamp);

@@ -55,7 +55,7 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
     hand_over(stop);
     view.open();
 
-    const fs::path temp_zip = paths.var_launcher_path / "temp.zip";
+    const fs::path temp_zip = paths.launcher_folder / "temp.zip";
     const fs::path own_copy = temporary_sibling(temp_zip);
     const std::string address = archive_address(settings.archive_base_url, tag);
     if (!download_own_copy(address, own_copy, view, stop, slow_limit)) {
@@ -76,7 +76,7 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
         }
         // Whatever the archive holds lands in the staging folder; only the tag's folder leaves
         // it, as the new build, and the rest goes with the staging folder.
-        const BuildStaging staging(paths.Launcher_version_dir);
+        const BuildStaging staging(paths.builds_folder);
         unpack_archive(temp_zip, staging.folder());
         console_line("Fini");
         hand_over(stop);
@@ -87,7 +87,7 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
     refresh();
 }
 
-void start_win_download(const LauncherPaths& paths, const LauncherSettings& settings,
+void install_build(const LauncherPaths& paths, const LauncherSettings& settings,
                         const std::string& name, const std::string& tag, DownloadView& view,
                         const std::function<void()>& refresh, const SlowDownloadLimit& slow_limit) {
     run_install(paths, settings, name, tag, view, refresh, std::stop_token{}, slow_limit);

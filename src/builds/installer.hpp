@@ -31,7 +31,7 @@ class DownloadView {
 // build named `name` already there is refused, and no existing build is ever written to, not
 // even one named like the tag or like other folders of the archive. Throws on failure; before
 // the build is unpacked the window stays open.
-void start_win_download(const LauncherPaths& paths, const LauncherSettings& settings,
+void install_build(const LauncherPaths& paths, const LauncherSettings& settings,
                         const std::string& name, const std::string& tag, DownloadView& view,
                         const std::function<void()>& refresh,
                         const SlowDownloadLimit& slow_limit = {});

@@ -10,7 +10,7 @@
 namespace mg {
 
 std::vector<std::string> list_versions(const LauncherPaths& paths) {
-    std::vector<std::string> names = list_folder_names(paths.Launcher_version_dir);
+    std::vector<std::string> names = list_folder_names(paths.builds_folder);
     // An install in progress, or one that was killed, is not a build.
     std::erase_if(names, [](const std::string& name) { return is_staging_folder_name(name); });
     return names;
@@ -20,8 +20,8 @@ void rename_version(const LauncherPaths& paths, const std::string& old_name,
                     const std::string& new_name) {
     require_plain_folder_name(old_name, "build");
     require_plain_folder_name(new_name, "build");
-    const fs::path from = join_name(paths.Launcher_version_dir, old_name);
-    const fs::path to = join_name(paths.Launcher_version_dir, new_name);
+    const fs::path from = join_name(paths.builds_folder, old_name);
+    const fs::path to = join_name(paths.builds_folder, new_name);
     console_line("renaming..");
     console_line("rename " + utf8_from_path(from) + " to " + utf8_from_path(to));
     rename_path(from, to);
@@ -29,12 +29,12 @@ void rename_version(const LauncherPaths& paths, const std::string& old_name,
 
 void delete_version(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
     // Any entry of that name counts here; a file is refused only when the removal tries it.
-    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.Launcher_version_dir, name))) {
+    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.builds_folder, name))) {
         interaction.play_sound("sqek.wav");
         interaction.inform("U stupid", "This version don't exist");
         return;
     }
-    const fs::path build = join_name(paths.Launcher_version_dir, name);
+    const fs::path build = join_name(paths.builds_folder, name);
     console_line("la version " + name + " va etre suprr");
     console_line(utf8_from_path(build));
     if (!interaction.ask_yes_no("Are you sure ?", "Do you want to realy end now ?")) {

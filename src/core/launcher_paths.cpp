@@ -8,37 +8,37 @@ namespace mg {
 
 LauncherPaths resolve_launcher_paths() {
     LauncherPaths paths;
-    paths.var_winletter = system_drive();
-    paths.var_launcher_path = fs::current_path();
+    paths.system_drive = system_drive();
+    paths.launcher_folder = fs::current_path();
     paths.username = login_name();
-    paths.Launcher_save_dir = paths.var_launcher_path / "saves";
-    paths.Launcher_version_dir = paths.var_launcher_path / "versions";
-    paths.save_appdata_local = live_save_folder(paths.var_winletter, paths.username);
+    paths.slots_folder = paths.launcher_folder / "saves";
+    paths.builds_folder = paths.launcher_folder / "versions";
+    paths.live_save_folder = live_save_folder(paths.system_drive, paths.username);
     return paths;
 }
 
 void verification(const LauncherPaths& paths) {
     // Each created folder is followed by a whole new check, with its console lines.
     console_line("verification...");
-    if (is_folder(paths.Launcher_version_dir)) {
+    if (is_folder(paths.builds_folder)) {
         console_line("Dosssier version found");
     } else {
         console_line("dossier version not found");
-        create_folders(paths.Launcher_version_dir);
+        create_folders(paths.builds_folder);
         verification(paths);
     }
-    if (is_folder(paths.Launcher_save_dir)) {
+    if (is_folder(paths.slots_folder)) {
         console_line("Dosssier save found");
     } else {
         console_line("dossier save not found");
-        create_folders(paths.Launcher_save_dir);
+        create_folders(paths.slots_folder);
         verification(paths);
     }
-    if (is_folder(paths.save_appdata_local)) {
+    if (is_folder(paths.live_save_folder)) {
         console_line("local MOSSGROVE found");
     } else {
         console_line("Local not found never played mossgrove yet?");
-        create_folders(paths.save_appdata_local);
+        create_folders(paths.live_save_folder);
         verification(paths);
     }
 }

@@ -7,12 +7,12 @@ namespace mg {
 
 // Where everything lives, resolved once at start-up and read-only afterwards.
 struct LauncherPaths {
-    std::string var_winletter;                   // the system drive
-    std::filesystem::path var_launcher_path;     // the working directory at start-up
+    std::string system_drive;                   // the system drive
+    std::filesystem::path launcher_folder;     // the working directory at start-up
     std::string username;                        // the login name
-    std::filesystem::path Launcher_save_dir;     // var_launcher_path / "saves"
-    std::filesystem::path Launcher_version_dir;  // var_launcher_path / "versions"
-    std::filesystem::path save_appdata_local;    // the game's live save folder
+    std::filesystem::path slots_folder;     // launcher_folder / "saves"
+    std::filesystem::path builds_folder;  // launcher_folder / "versions"
+    std::filesystem::path live_save_folder;    // the game's live save folder
 };
 
 // From the environment, the working directory and the login name.

@@ -9,7 +9,7 @@
 namespace mg {
 namespace {
 
-// "mg::save(mg::LauncherPaths const&) const" gives "mg::save": the parameter list makes a frame
+// "mg::sync_live_save(mg::LauncherPaths const&) const" gives "mg::save": the parameter list makes a frame
 // long and says little. A name without one is returned as it is.
 std::string without_parameter_list(const std::string& name) {
     const auto close = name.rfind(')');

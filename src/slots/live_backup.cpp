@@ -158,10 +158,10 @@ void prune_backups(const std::filesystem::path& folder, const std::vector<std::s
 
 std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths,
                                                       std::chrono::system_clock::time_point now) {
-    if (!holds_anything(paths.save_appdata_local)) {
+    if (!holds_anything(paths.live_save_folder)) {
         return std::nullopt;
     }
-    const auto folder = paths.var_launcher_path / "backups";
+    const auto folder = paths.launcher_folder / "backups";
     create_folders(folder);
     const std::string base = utc_stamp(now) + "-" + live_slot_part(paths);
     std::string name = base;
@@ -177,7 +177,7 @@ std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths
     // such a leftover is removed when the launcher starts again.
     const auto staging = temporary_sibling(backup);
     try {
-        copy_tree(paths.save_appdata_local, staging, false);
+        copy_tree(paths.live_save_folder, staging, false);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove_all(staging, ignored);

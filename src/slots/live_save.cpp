@@ -11,40 +11,40 @@
 
 namespace mg {
 void print_save_folders(const LauncherPaths& paths) {
-    console_line("Dossier LOCAL MOSSGROVE: " + utf8_from_path(paths.save_appdata_local));
-    console_line("les Save du Launcher se trouve a " + utf8_from_path(paths.Launcher_save_dir));
+    console_line("Dossier LOCAL MOSSGROVE: " + utf8_from_path(paths.live_save_folder));
+    console_line("les Save du Launcher se trouve a " + utf8_from_path(paths.slots_folder));
 }
 
-void save(const LauncherPaths& paths) {
+void sync_live_save(const LauncherPaths& paths) {
     console_line("saving..");
     print_save_folders(paths);
     console_line("recherche du nom de la save dans le fichier Mossgrove_Launcher.ini");
-    const auto marker = paths.save_appdata_local / marker_file_name;
+    const auto marker = paths.live_save_folder / marker_file_name;
     if (!is_file(marker)) {
         console_line("Fichier .ini pas ouvert :" + utf8_from_path(marker));
         return;
     }
-    const std::string slot = read_marker_name(paths.save_appdata_local);
+    const std::string slot = read_marker_name(paths.live_save_folder);
     require_plain_folder_name(slot, "save");
     console_line("sauvegarde la save de LOCAL MOSSGROVE au Laucher");
     console_line("copie");
-    copy_tree(paths.save_appdata_local, join_name(paths.Launcher_save_dir, slot), true);
+    copy_tree(paths.live_save_folder, join_name(paths.slots_folder, slot), true);
     console_line("sauvegarde dans LOCAL MOSSGROVE (" + slot + ")");
 }
 
 bool catch_up_slot(const LauncherPaths& paths) {
-    if (!is_file(paths.save_appdata_local / marker_file_name)) {
+    if (!is_file(paths.live_save_folder / marker_file_name)) {
         return false;
     }
-    const std::string slot = read_marker_name(paths.save_appdata_local);
+    const std::string slot = read_marker_name(paths.live_save_folder);
     if (!is_plain_folder_name(slot)) {
         return false;
     }
-    return copy_tree(paths.save_appdata_local, join_name(paths.Launcher_save_dir, slot), true) > 0;
+    return copy_tree(paths.live_save_folder, join_name(paths.slots_folder, slot), true) > 0;
 }
 
 WatchFinding look_at_live_save(const LauncherPaths& paths, SaveStamp& stamp) {
-    const auto file0 = paths.save_appdata_local / "file0";
+    const auto file0 = paths.live_save_folder / "file0";
     const auto seen = is_file(file0) ? modification_time(file0) : std::nullopt;
     if (seen && seen != stamp.time) {
         // Stored before the sync, so a failing sync is not retried on every tick.
@@ -67,7 +67,7 @@ bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
             if (before_sync) {
                 before_sync();
             }
-            save(paths);
+            sync_live_save(paths);
             stamp.slot_may_lag = true;
             return true;
         case WatchFinding::slot_lagging:

@@ -24,7 +24,7 @@ SaveStamp take_initial_stamp(const LauncherPaths& paths);
 void print_save_folders(const LauncherPaths& paths);
 
 // Copies the live save folder into the slot its marker names.
-void save(const LauncherPaths& paths);
+void sync_live_save(const LauncherPaths& paths);
 
 // What the quick look of a watch step finds in the live save folder.
 enum class WatchFinding {
@@ -46,11 +46,11 @@ WatchFinding look_at_live_save(const LauncherPaths& paths, SaveStamp& stamp);
 bool catch_up_slot(const LauncherPaths& paths);
 
 // One watch step of the refresh tick: when the live "file0" has a new modification time,
-// stores it, calls `before_sync` (the window opens its pop-up), runs save() and returns true.
+// stores it, calls `before_sync` (the window opens its pop-up), runs sync_live_save() and returns true.
 // Otherwise, after a sync, it brings the slot up to date with what the game wrote since (the
 // rest of the same save), quietly and without calling `before_sync`, on every step until the
 // slot already holds everything; then returns false. A failing catch-up is not retried.
-// Throws what save() and copy_tree throw. (look_at_live_save, then save() or catch_up_slot.)
+// Throws what sync_live_save() and copy_tree throw. (look_at_live_save, then sync_live_save() or catch_up_slot.)
 bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
                 const std::function<void()>& before_sync);
 

@@ -51,10 +51,10 @@ std::string read_marker_name(const std::filesystem::path& folder) {
 }
 
 std::optional<std::string> live_marker_name(const LauncherPaths& paths) {
-    if (!is_file(paths.save_appdata_local / marker_file_name)) {
+    if (!is_file(paths.live_save_folder / marker_file_name)) {
         return std::nullopt;
     }
-    return read_marker_name(paths.save_appdata_local);
+    return read_marker_name(paths.live_save_folder);
 }
 
 void write_new_marker(const std::filesystem::path& folder, const std::string& name) {

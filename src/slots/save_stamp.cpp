@@ -4,7 +4,7 @@
 namespace mg {
 
 SaveStamp take_initial_stamp(const LauncherPaths& paths) {
-    const auto file0 = paths.save_appdata_local / "file0";
+    const auto file0 = paths.live_save_folder / "file0";
     if (!is_file(file0)) {
         return {};
     }

@@ -90,7 +90,7 @@ std::string place_name(const RoomTable& rooms, const std::string& key) {
 
 void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std::string& slot,
                   SaveSummary& labels) {
-    const auto file = join_name(paths.Launcher_save_dir, slot) / game_settings_file;
+    const auto file = join_name(paths.slots_folder, slot) / game_settings_file;
     if (!is_file(file)) {
         labels.name.colour = "red";
         labels.name.text = "Save Empty";

@@ -13,7 +13,7 @@
 namespace mg {
 
 std::vector<std::string> list_slots(const LauncherPaths& paths) {
-    return list_folder_names(paths.Launcher_save_dir);
+    return list_folder_names(paths.slots_folder);
 }
 
 namespace {
@@ -24,7 +24,7 @@ void import_live_folder(const LauncherPaths& paths, const std::filesystem::path&
                         const std::string& name) {
     std::exception_ptr copy_failure;
     try {
-        copy_tree(paths.save_appdata_local, slot, false);
+        copy_tree(paths.live_save_folder, slot, false);
     } catch (const CopyTreeError&) {
         // Raised only once the new slot folder stands, with every entry that could be copied.
         copy_failure = std::current_exception();
@@ -46,7 +46,7 @@ void import_live_folder(const LauncherPaths& paths, const std::filesystem::path&
 
 void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live) {
     require_slot_name(name);
-    const auto slot = join_name(paths.Launcher_save_dir, name);
+    const auto slot = join_name(paths.slots_folder, name);
     if (import_live) {
         import_live_folder(paths, slot, name);
     } else {
@@ -59,8 +59,8 @@ void rename_save(const LauncherPaths& paths, const std::string& old_name,
                  const std::string& new_name) {
     require_plain_folder_name(old_name, "save");
     require_slot_name(new_name);
-    const auto from = join_name(paths.Launcher_save_dir, old_name);
-    const auto to = join_name(paths.Launcher_save_dir, new_name);
+    const auto from = join_name(paths.slots_folder, old_name);
+    const auto to = join_name(paths.slots_folder, new_name);
     console_line("renaming..");
     console_line("rename" + utf8_from_path(from) + "to" + utf8_from_path(to));
     rename_path(from, to);
@@ -68,12 +68,12 @@ void rename_save(const LauncherPaths& paths, const std::string& old_name,
 }
 
 void delete_save(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
-    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.Launcher_save_dir, name))) {
+    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.slots_folder, name))) {
         interaction.play_sound("sqek.wav");
         interaction.inform("U stupid", "This save don't exist");
         return;
     }
-    const auto slot = join_name(paths.Launcher_save_dir, name);
+    const auto slot = join_name(paths.slots_folder, name);
     console_line("la save " + name + " va etre suprr");
     console_line(utf8_from_path(slot));
     if (interaction.ask_yes_no("Are you sure ?",

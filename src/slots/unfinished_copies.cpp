@@ -54,10 +54,10 @@ void remove_unfinished_backups(const std::filesystem::path& backups) {
 }  // namespace
 
 void finish_interrupted_copies(const LauncherPaths& paths) {
-    put_right(paths.save_appdata_local);
-    put_right_each(paths.Launcher_save_dir);
-    remove_unfinished_backups(paths.var_launcher_path / "backups");
-    put_right_each(paths.var_launcher_path / "backups");
+    put_right(paths.live_save_folder);
+    put_right_each(paths.slots_folder);
+    remove_unfinished_backups(paths.launcher_folder / "backups");
+    put_right_each(paths.launcher_folder / "backups");
 }
 
 }  // namespace mg

@@ -14,7 +14,7 @@
 
 namespace mg {
 
-void newing_save(const std::string& name, bool import_live) {
+void create_new_slot(const std::string& name, bool import_live) {
     create_slot(launcher().paths, name, import_live);
     main_update();
 }
@@ -48,7 +48,7 @@ void new_save() {
     QObject::connect(
         ok, &QPushButton::clicked, dialog,
         guarded([dialog, name = QPointer(name), import_live = QPointer(import_live)](bool) {
-            newing_save(name->text().toStdString(), import_live->isChecked());
+            create_new_slot(name->text().toStdString(), import_live->isChecked());
             dialog->close();
         }));
     dialog->show();

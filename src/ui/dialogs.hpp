@@ -12,6 +12,6 @@ void win_rename_version();
 void win_rename_save();
 
 // The Ok of the New save dialog: creates the slot, then refreshes the main window at once.
-void newing_save(const std::string& name, bool import_live);
+void create_new_slot(const std::string& name, bool import_live);
 
 }  // namespace mg

@@ -9,7 +9,7 @@ namespace mg {
 
 void report_failure(const std::exception& failure) noexcept {
     try {
-        error(failure, interaction(), launcher().settings);
+        show_error_report(failure, interaction(), launcher().settings);
     } catch (const std::exception& report_failure) {
         // The report itself failed (no screen for the box): the console still tells.
         console_error(full_failure_report(failure));

@@ -25,18 +25,18 @@ struct ButtonPictures {
 };
 
 // State shared by the windows: written during start-up, read afterwards on the UI thread.
-// `last_time_save` is written later only by the watch step, also on the UI thread.
+// `save_stamp` is written later only by the watch step, also on the UI thread.
 struct LauncherState {
     QPointer<QWidget> ui_root;  // hidden owner of every window
     std::string version = "v1.2";
     LauncherPaths paths;
     LauncherSettings settings;
-    RoomTable list_number_to_rooms;
+    RoomTable room_table;
     ButtonPictures pictures;
     int screen_width = 0;
     int screen_height = 0;
     QPointer<QWidget> win_loading;
-    SaveStamp last_time_save;
+    SaveStamp save_stamp;
 };
 
 LauncherState& launcher();

@@ -32,7 +32,7 @@ class MenuWindow : public QWidget {
 };
 
 QIcon load_window_icon() {
-    const auto file = launcher().paths.var_launcher_path / "icon.ico";
+    const auto file = launcher().paths.launcher_folder / "icon.ico";
     QImageReader reader(QString::fromStdString(file.string()));
     const QImage image = reader.read();
     if (image.isNull()) {

@@ -29,7 +29,7 @@ void delete_save_command() {
 }
 
 void save_command() {
-    save(launcher().paths);
+    sync_live_save(launcher().paths);
 }
 
 }  // namespace mg

@@ -26,7 +26,7 @@ void QtInteraction::inform(const std::string& title, const std::string& text) {
 }
 
 void QtInteraction::play_sound(const std::string& file_name) {
-    const auto folder = launcher().paths.var_launcher_path;
+    const auto folder = launcher().paths.launcher_folder;
     const auto path = folder.empty() ? std::filesystem::path(file_name) : folder / file_name;
     sound_play(QString::fromStdString(path.string()));
 }

@@ -78,7 +78,7 @@ void paint_label(QLabel* label, const SummaryLabel& summary) {
 
 void summary_panel_step(MainWindow& w) {
     try {
-        summary_step(launcher().paths, launcher().list_number_to_rooms, saves_box_text(),
+        summary_step(launcher().paths, launcher().room_table, saves_box_text(),
                      w.summary);
     } catch (...) {
         // Labels changed before the failure keep their new values.
@@ -90,15 +90,15 @@ void summary_panel_step(MainWindow& w) {
 
 void watch_panel_step(LauncherState& state) {
     QPointer<QWidget> popup;
-    const SaveStamp seen_before = state.last_time_save;
+    const SaveStamp seen_before = state.save_stamp;
     bool synced = false;
     try {
-        synced = watch_step(state.paths, state.last_time_save,
+        synced = watch_step(state.paths, state.save_stamp,
                             [&popup] { popup = open_saving_popup(); });
     } catch (...) {
         // The save has not reached its slot: the next tick tries again (a file the game held
         // open for a moment is free by then), and no pop-up stays claiming to save.
-        state.last_time_save = seen_before;
+        state.save_stamp = seen_before;
         if (popup) {
             popup->close();
         }

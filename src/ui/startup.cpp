@@ -35,16 +35,16 @@ void bring_up(LauncherState& state) {
     state.version = "v1.2";
     state.paths = resolve_launcher_paths();
     update_check(state.version, interaction(), state.settings);
-    state.list_number_to_rooms = load_room_table("rooms.json");
+    state.room_table = load_room_table("rooms.json");
     state.pictures = load_button_pictures();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     state.screen_width = screen.width();
     state.screen_height = screen.height();
     state.win_loading = create_win_loading(
         state.ui_root, state.screen_width, state.screen_height,
-        QString::fromStdString((state.paths.var_launcher_path / "loading.png").string()));
+        QString::fromStdString((state.paths.launcher_folder / "loading.png").string()));
     finish_interrupted_copies(state.paths);
-    state.last_time_save = take_initial_stamp(state.paths);
+    state.save_stamp = take_initial_stamp(state.paths);
     verification(state.paths);
     console_line("end of verification");
     console_line("fenetre menu");

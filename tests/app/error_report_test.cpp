@@ -86,7 +86,7 @@ TEST_F(ReportFixture, AsksWithTheShortMessageAndSendsNothingOnNo) {
     interaction.answer({false});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     ASSERT_EQ(interaction.questions.size(), 1u);
     EXPECT_EQ(interaction.questions[0].title, "An error has ocurred");
@@ -103,7 +103,7 @@ TEST_F(ReportFixture, YesPostsTraceThenDescriptionBetweenBackQuotes) {
     interaction.answer({true});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     const auto posts = server.posts();
     ASSERT_EQ(posts.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(ReportFixture, LongReportIsFittedWithinTheWebhookLimit) {
         interaction.answer({true});
         ConsoleCapture console;
 
-        error(raised_calls_down(c.depth, c.description.substr(c.description.find(": ") + 2)),
+        show_error_report(raised_calls_down(c.depth, c.description.substr(c.description.find(": ") + 2)),
               interaction, settings);
 
         const auto posts = server.posts();
@@ -210,7 +210,7 @@ TEST_F(ReportFixture, AReportTheWebhookRefusesPrintsALine) {
         interaction.answer({true});
         ConsoleCapture console;
 
-        error(raised(), interaction, settings);
+        show_error_report(raised(), interaction, settings);
 
         EXPECT_EQ(console.lines(), c.lines);
         EXPECT_EQ(console.text().find(webhook_token), std::string::npos);
@@ -224,7 +224,7 @@ TEST_F(ReportFixture, AFailedPostPrintsNoConectionAndNeverTheAddress) {
     ConsoleCapture console;
     ::testing::internal::CaptureStderr();
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(console.lines(), std::vector<std::string>{"no conection"});
@@ -241,7 +241,7 @@ TEST_F(ReportFixture, AnUntrustedWebhookCountsAsNoConection) {
     interaction.answer({true});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     EXPECT_EQ(console.lines(), std::vector<std::string>{"no conection"});
     EXPECT_TRUE(server.posts().empty());
@@ -252,7 +252,7 @@ TEST_F(ReportFixture, WithoutAWebhookAYesSaysSoAndPostsNothing) {
     interaction.answer({true});
     ConsoleCapture console;
 
-    error(raised(), interaction, settings);
+    show_error_report(raised(), interaction, settings);
 
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_NE(console.lines()[0].find("MOSSGROVE_FEEDBACK_WEBHOOK_URL"), std::string::npos);

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::size_t backup_count(const LauncherPaths& paths) {
-    const fs::path backups = paths.var_launcher_path / "backups";
+    const fs::path backups = paths.launcher_folder / "backups";
     if (!fs::exists(backups)) {
         return 0;
     }
@@ -36,7 +36,7 @@ std::size_t backup_count(const LauncherPaths& paths) {
 
 void make_slot(const LauncherPaths& paths, const std::string& name) {
     create_slot(paths, name, false);
-    write_text(paths.Launcher_save_dir / name / "file0", "slot " + name);
+    write_text(paths.slots_folder / name / "file0", "slot " + name);
 }
 
 std::string failure_text(const std::exception_ptr& failure) {

@@ -92,11 +92,11 @@ class Installer : public ::testing::Test {
 
     void install(const std::string& name, const std::string& tag,
                  const SlowDownloadLimit& slow_limit = {}) {
-        start_win_download(
+        install_build(
             folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; }, slow_limit);
     }
 
-    fs::path launcher_dir() const { return folder_.paths().var_launcher_path; }
+    fs::path launcher_dir() const { return folder_.paths().launcher_folder; }
     fs::path versions() const { return folder_.versions(); }
 
     // Everything in the temporary folder outside `versions`.
@@ -258,7 +258,7 @@ TEST_F(Installer, StatusOtherThan200SaysServeurDownClosesTheWindowAndInstallsNot
         int refreshes = 0;
         ConsoleCapture console;
 
-        start_win_download(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
+        install_build(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
 
         EXPECT_EQ(console.lines(), std::vector<std::string>{"serveur down"}) << status;
         EXPECT_EQ(view.calls(), (std::vector<std::string>{"open", "close"})) << status;
@@ -312,7 +312,7 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
         int refreshes = 0;
         ConsoleCapture console;
 
-        EXPECT_THROW(start_win_download(folder.paths(), settings_, "new", "v1.08", view,
+        EXPECT_THROW(install_build(folder.paths(), settings_, "new", "v1.08", view,
                                         [&] { ++refreshes; }),
                      LauncherError)
             << c.what;
@@ -323,7 +323,7 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
         auto expected = before;
         if (c.temp_zip_left) {
             expected.insert("launcher/temp.zip");
-            EXPECT_EQ(read_text(folder.paths().var_launcher_path / "temp.zip"), c.body);
+            EXPECT_EQ(read_text(folder.paths().launcher_folder / "temp.zip"), c.body);
         }
         EXPECT_EQ(tree_listing(folder.root()), expected) << c.what;
         EXPECT_EQ(read_text(folder.saves() / "slot" / "file0"), "precious save");
@@ -382,7 +382,7 @@ TEST_F(Installer, ANameAlreadyTakenIsRefusedAndLeavesNothingBehind) {
         RecordingView view;
         int refreshes = 0;
 
-        EXPECT_THROW(start_win_download(folder.paths(), settings_, name, "v1.08", view,
+        EXPECT_THROW(install_build(folder.paths(), settings_, name, "v1.08", view,
                                         [&] { ++refreshes; }),
                      LauncherError)
             << name;
@@ -414,7 +414,7 @@ TEST_F(Installer, NamesThatAreNotPlainAreRefusedBeforeAnything) {
     for (const auto& [name, tag] : std::vector<std::pair<std::string, std::string>>{
              {"../evil", "v1.08"}, {"ok", "../v1.08"}, {"", "v1.08"}, {"ok", "a/b"}}) {
         RecordingView view;
-        EXPECT_THROW(start_win_download(folder_.paths(), settings_, name, tag, view, [] {}),
+        EXPECT_THROW(install_build(folder_.paths(), settings_, name, tag, view, [] {}),
                      LauncherError);
         EXPECT_TRUE(view.calls().empty());
     }

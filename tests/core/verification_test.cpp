@@ -54,16 +54,16 @@ TEST(Verification, AFileStandingWhereAFolderMustBeFails) {
 
 TEST(LauncherPathsResolution, BuildsTheLiveFolderFromDriveAndLoginName) {
     const auto paths = resolve_launcher_paths();
-    EXPECT_EQ(paths.var_launcher_path, fs::current_path());
-    EXPECT_EQ(paths.Launcher_save_dir, fs::current_path() / "saves");
-    EXPECT_EQ(paths.Launcher_version_dir, fs::current_path() / "versions");
+    EXPECT_EQ(paths.launcher_folder, fs::current_path());
+    EXPECT_EQ(paths.slots_folder, fs::current_path() / "saves");
+    EXPECT_EQ(paths.builds_folder, fs::current_path() / "versions");
     EXPECT_FALSE(paths.username.empty());
     // Windows: the game's own folder under the system drive. Linux: the same folder inside the
     // drive folder of the Wine prefix the game runs in.
     const std::string separator = testing::on_windows() ? "\\" : "/";
     const std::string users = testing::on_windows() ? "Users" : "users";
-    EXPECT_EQ(utf8_from_path(paths.save_appdata_local),
-              paths.var_winletter + separator + users + separator + paths.username + separator +
+    EXPECT_EQ(utf8_from_path(paths.live_save_folder),
+              paths.system_drive + separator + users + separator + paths.username + separator +
                   "AppData" + separator + "Local" + separator + "MOSSGROVE");
 }
 

@@ -16,9 +16,9 @@ constexpr const char* slot = "Wren";
 struct Setup {
     Setup() {
         const std::filesystem::path folder = mg::fuzzing::scratch_folder();
-        paths.Launcher_save_dir = folder / "saves";
-        std::filesystem::create_directories(paths.Launcher_save_dir / slot);
-        std::ofstream(paths.Launcher_save_dir / slot / "mossgrove.ini")
+        paths.slots_folder = folder / "saves";
+        std::filesystem::create_directories(paths.slots_folder / slot);
+        std::ofstream(paths.slots_folder / slot / "mossgrove.ini")
             << "[General]\nName = \"Wren\"\nLove = 1.000000\nRoom = 12.000000\n";
         room_table_file = folder / "rooms.json";
     }

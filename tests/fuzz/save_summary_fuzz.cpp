@@ -13,9 +13,9 @@ constexpr const char* slot = "Wren";
 
 struct Setup {
     Setup() {
-        paths.Launcher_save_dir = mg::fuzzing::scratch_folder() / "saves";
-        std::filesystem::create_directories(paths.Launcher_save_dir / slot);
-        settings_file = paths.Launcher_save_dir / slot / "mossgrove.ini";
+        paths.slots_folder = mg::fuzzing::scratch_folder() / "saves";
+        std::filesystem::create_directories(paths.slots_folder / slot);
+        settings_file = paths.slots_folder / slot / "mossgrove.ini";
         rooms = {{"12", "Fern Hollow"}, {"3", "Lantern Steps"}, {"", "Nowhere in particular"}};
     }
     mg::LauncherPaths paths;

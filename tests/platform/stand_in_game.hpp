@@ -28,20 +28,20 @@ class GameLauncherFolder {
   public:
     GameLauncherFolder() : paths_(folder_.paths()) {
         paths_.username = login_name();
-        paths_.save_appdata_local = live_save_folder(paths_.var_winletter, paths_.username);
-        std::filesystem::create_directories(paths_.save_appdata_local);
+        paths_.live_save_folder = live_save_folder(paths_.system_drive, paths_.username);
+        std::filesystem::create_directories(paths_.live_save_folder);
     }
     const LauncherPaths& paths() const { return paths_; }
     const std::filesystem::path& root() const { return folder_.root(); }
-    std::filesystem::path live() const { return paths_.save_appdata_local; }
-    std::filesystem::path saves() const { return paths_.Launcher_save_dir; }
-    std::filesystem::path versions() const { return paths_.Launcher_version_dir; }
-    std::filesystem::path launcher() const { return paths_.var_launcher_path; }
+    std::filesystem::path live() const { return paths_.live_save_folder; }
+    std::filesystem::path saves() const { return paths_.slots_folder; }
+    std::filesystem::path versions() const { return paths_.builds_folder; }
+    std::filesystem::path launcher() const { return paths_.launcher_folder; }
 
     // The stand-in game finds this live save folder; every save comes `every_ms` apart, and
     // a game left behind by a failed test ends by itself.
     void point_game_here(ScopedEnvironment& environment, int every_ms = 100) const {
-        environment.set("SystemDrive", paths_.var_winletter);
+        environment.set("SystemDrive", paths_.system_drive);
         environment.set("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", std::to_string(every_ms));
         environment.set("MOSSGROVE_STAND_IN_RUN_FOR_MS", "30000");
     }

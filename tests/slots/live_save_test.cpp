@@ -33,8 +33,8 @@ using std::chrono::seconds;
 // The folders in `backups`: the backups and whatever else the player keeps there.
 std::vector<std::string> backups_of(const LauncherPaths& paths) {
     std::vector<std::string> names;
-    if (fs::exists(paths.var_launcher_path / "backups")) {
-        for (const auto& entry : fs::directory_iterator(paths.var_launcher_path / "backups")) {
+    if (fs::exists(paths.launcher_folder / "backups")) {
+        for (const auto& entry : fs::directory_iterator(paths.launcher_folder / "backups")) {
             if (entry.is_directory()) {
                 names.push_back(entry.path().filename().string());
             }
@@ -46,7 +46,7 @@ std::vector<std::string> backups_of(const LauncherPaths& paths) {
 
 void make_slot(const LauncherPaths& paths, const std::string& name) {
     create_slot(paths, name, false);
-    write_text(paths.Launcher_save_dir / name / "file0", "slot " + name);
+    write_text(paths.slots_folder / name / "file0", "slot " + name);
 }
 
 std::chrono::system_clock::time_point at(int year, unsigned month, unsigned day, int h, int m,
@@ -67,7 +67,7 @@ TEST(Sync, CopiesTheLiveFolderIntoTheSlotItsMarkerNames) {
     write_text(folder.live() / "sub" / "file1", "deep");
     ConsoleCapture console;
 
-    save(folder.paths());
+    sync_live_save(folder.paths());
 
     EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "new save");
     EXPECT_EQ(read_text(folder.saves() / "A" / "sub" / "file1"), "deep");
@@ -87,13 +87,13 @@ TEST(Sync, RecreatesADeletedSlotAndCopiesNothingWithoutAMarker) {
     write_text(folder.live() / "file0", "save");
     {
         ConsoleCapture console;
-        save(folder.paths());
+        sync_live_save(folder.paths());
         EXPECT_EQ(console.lines().back(), "Fichier .ini pas ouvert :" +
                                               (folder.live() / "Mossgrove_Launcher.ini").string());
         EXPECT_TRUE(fs::is_empty(folder.saves()));
     }
     write_text(folder.live() / "Mossgrove_Launcher.ini", "[Info]\nname = Gone\n\n");
-    save(folder.paths());
+    sync_live_save(folder.paths());
     EXPECT_EQ(read_text(folder.saves() / "Gone" / "file0"), "save");
 }
 
@@ -104,7 +104,7 @@ TEST(Sync, RefusesAMarkerThatIsMalformedOrNamesNoPlainFolder) {
                                      "[Info]\nname = \n", "[Other]\nname = A\n", "junk\n"}) {
         SCOPED_TRACE(marker);
         write_text(folder.live() / "Mossgrove_Launcher.ini", marker);
-        EXPECT_THROW(save(folder.paths()), LauncherError);
+        EXPECT_THROW(sync_live_save(folder.paths()), LauncherError);
         EXPECT_TRUE(fs::is_empty(folder.saves()));
         EXPECT_FALSE(fs::exists(folder.root() / "launcher" / "escape"));
     }

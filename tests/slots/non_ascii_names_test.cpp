@@ -73,7 +73,7 @@ TEST(NonAsciiNames, ARenamedSlotSyncsBackIntoItsOwnFolder) {
         write_text(folder.live() / "file0", "new save");
         ConsoleCapture console;
 
-        save(folder.paths());
+        sync_live_save(folder.paths());
 
         EXPECT_EQ(read_text(slot / "file0"), "new save");
         EXPECT_EQ(list_slots(folder.paths()), std::vector<std::string>{name});
@@ -112,7 +112,7 @@ TEST(NonAsciiNames, MarkersAndGameSettingsAreReadInEveryEncodingTheyComeIn) {
         EXPECT_EQ(live_marker_name(folder.paths()), region);
 
         ConsoleCapture console;
-        save(folder.paths());
+        sync_live_save(folder.paths());
         EXPECT_EQ(read_text(folder.saves() / path_from_utf8(region) / "file0"), "save");
 
         write_text(folder.saves() / "A" / "mossgrove.ini", marker_start + "[General]\nName=\"" +

@@ -47,7 +47,7 @@ TEST(StartUp, FinishesOrUndoesEveryCopyThatWasCutShort) {
     killed_copy(folder.saves() / "B", false);
     // A load killed once committed, a backup killed while writing, an older launcher's leftover.
     killed_copy(folder.live(), true);
-    const fs::path backups = folder.paths().var_launcher_path / "backups";
+    const fs::path backups = folder.paths().launcher_folder / "backups";
     write_text(backups / "20260101T000000Z-A" / "file0", "whole backup");
     fs::create_directories(backups / "20260102T000000Z-A");
     killed_copy(backups / "20260102T000000Z-A", false, true);

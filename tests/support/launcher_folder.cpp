@@ -3,24 +3,24 @@
 namespace mg::testing {
 
 LauncherFolder::LauncherFolder(bool create_folders) {
-    paths_.var_winletter = (temp_.path() / "drive_c").string();
+    paths_.system_drive = (temp_.path() / "drive_c").string();
     paths_.username = "player";
-    paths_.var_launcher_path = temp_.path() / "launcher";
-    paths_.Launcher_save_dir = paths_.var_launcher_path / "saves";
-    paths_.Launcher_version_dir = paths_.var_launcher_path / "versions";
-    paths_.save_appdata_local =
+    paths_.launcher_folder = temp_.path() / "launcher";
+    paths_.slots_folder = paths_.launcher_folder / "saves";
+    paths_.builds_folder = paths_.launcher_folder / "versions";
+    paths_.live_save_folder =
         temp_.path() / "drive_c" / "users" / "player" / "AppData" / "Local" / "MOSSGROVE";
-    std::filesystem::create_directories(paths_.var_launcher_path);
+    std::filesystem::create_directories(paths_.launcher_folder);
     if (create_folders) {
-        std::filesystem::create_directories(paths_.Launcher_save_dir);
-        std::filesystem::create_directories(paths_.Launcher_version_dir);
-        std::filesystem::create_directories(paths_.save_appdata_local);
+        std::filesystem::create_directories(paths_.slots_folder);
+        std::filesystem::create_directories(paths_.builds_folder);
+        std::filesystem::create_directories(paths_.live_save_folder);
     }
 }
 
 void LauncherFolder::add_shipped_files() const {
     for (const auto& entry : std::filesystem::directory_iterator(MG_SHIPPED_DIR)) {
-        std::filesystem::copy_file(entry.path(), paths_.var_launcher_path / entry.path().filename(),
+        std::filesystem::copy_file(entry.path(), paths_.launcher_folder / entry.path().filename(),
                                    std::filesystem::copy_options::overwrite_existing);
     }
 }

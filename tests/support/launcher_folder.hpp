@@ -15,9 +15,9 @@ class LauncherFolder {
 
     const LauncherPaths& paths() const { return paths_; }
     const std::filesystem::path& root() const { return temp_.path(); }
-    std::filesystem::path live() const { return paths_.save_appdata_local; }
-    std::filesystem::path saves() const { return paths_.Launcher_save_dir; }
-    std::filesystem::path versions() const { return paths_.Launcher_version_dir; }
+    std::filesystem::path live() const { return paths_.live_save_folder; }
+    std::filesystem::path saves() const { return paths_.slots_folder; }
+    std::filesystem::path versions() const { return paths_.builds_folder; }
 
     // Copies the shipped pictures, sounds and room table into the launcher folder.
     void add_shipped_files() const;

@@ -46,7 +46,7 @@ TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {
     folder.add_shipped_files();
 
     const auto lines =
-        run_launcher_briefly(folder.paths().var_launcher_path, folder.paths().var_winletter);
+        run_launcher_briefly(folder.paths().launcher_folder, folder.paths().system_drive);
 
     std::vector<std::string> expected = {"Creation du prossesus root", "checking update..",
                                          "have u tested internet yet ?"};
@@ -57,14 +57,14 @@ TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
     EXPECT_TRUE(fs::is_directory(folder.saves()));
     EXPECT_TRUE(fs::is_directory(folder.versions()));
-    EXPECT_TRUE(fs::is_directory(live_save_folder(folder.paths().var_winletter, login_name())));
+    EXPECT_TRUE(fs::is_directory(live_save_folder(folder.paths().system_drive, login_name())));
 }
 
 TEST(LauncherProcess, StartedElsewhereItStopsAtTheRoomTableAndCreatesNothing) {
     testing::LauncherFolder folder(false);
 
     const auto lines =
-        run_launcher_briefly(folder.paths().var_launcher_path, folder.paths().var_winletter);
+        run_launcher_briefly(folder.paths().launcher_folder, folder.paths().system_drive);
 
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "verification..."), lines.end());
     EXPECT_FALSE(fs::exists(folder.saves()));

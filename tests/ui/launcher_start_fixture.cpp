@@ -9,8 +9,8 @@ namespace mg::testing {
 void LauncherStartFixture::SetUp() {
     folder.add_shipped_files();
     previous_folder_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder.paths().var_launcher_path);
-    ::setenv("SystemDrive", folder.paths().var_winletter.c_str(), 1);
+    std::filesystem::current_path(folder.paths().launcher_folder);
+    ::setenv("SystemDrive", folder.paths().system_drive.c_str(), 1);
 
     settings.ca_bundle = server.ca_file();
     settings.update_tags_url = server.url(tags_path);

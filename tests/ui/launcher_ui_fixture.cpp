@@ -29,18 +29,18 @@ void LauncherUiTest::SetUp() {
     folder.add_shipped_files();
     previous_directory_ = std::filesystem::current_path();
     // Start-up opens the shipped files by their bare names in the launcher folder.
-    std::filesystem::current_path(folder.paths().var_launcher_path);
+    std::filesystem::current_path(folder.paths().launcher_folder);
     LauncherState& state = launcher();
     state.ui_root = new QWidget();
     state.ui_root->setObjectName("ui_root");
     state.version = "v1.2";
     state.paths = folder.paths();
     state.settings = LauncherSettings{};
-    state.list_number_to_rooms = load_room_table("rooms.json");
+    state.room_table = load_room_table("rooms.json");
     state.pictures = load_button_pictures();
     state.screen_width = 1920;
     state.screen_height = 1080;
-    state.last_time_save = take_initial_stamp(state.paths);
+    state.save_stamp = take_initial_stamp(state.paths);
 }
 
 void LauncherUiTest::TearDown() {
@@ -52,13 +52,13 @@ void LauncherUiTest::TearDown() {
 void LauncherUiTest::use_game_live_folder(ScopedEnvironment& environment, int every_ms) {
     LauncherPaths& paths = launcher().paths;
     paths.username = login_name();
-    paths.save_appdata_local = live_save_folder(paths.var_winletter, paths.username);
-    std::filesystem::create_directories(paths.save_appdata_local);
-    environment.set("SystemDrive", paths.var_winletter);
+    paths.live_save_folder = live_save_folder(paths.system_drive, paths.username);
+    std::filesystem::create_directories(paths.live_save_folder);
+    environment.set("SystemDrive", paths.system_drive);
     environment.set("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", std::to_string(every_ms));
     // A game left behind by a failed test ends by itself.
     environment.set("MOSSGROVE_STAND_IN_RUN_FOR_MS", "60000");
-    launcher().last_time_save = take_initial_stamp(paths);
+    launcher().save_stamp = take_initial_stamp(paths);
 }
 
 void LauncherUiTest::click(const char* name) const {

@@ -106,7 +106,7 @@ TEST_F(MainWindowButtonsTest, RunTurnsIntoKillWhileTheGameRunsAndBackAfterKill) 
     ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_run_0"; }));
 
     click("button_winmenu_start");
-    const auto launcher_folder = folder.paths().var_launcher_path;
+    const auto launcher_folder = folder.paths().launcher_folder;
     ASSERT_TRUE(wait_until([&] { return !processes_in(launcher_folder).empty(); }));
     ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_kill_0"; }));
     // The game's saves reach the slot through the watch step.

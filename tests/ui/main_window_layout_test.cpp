@@ -182,7 +182,7 @@ TEST_F(MainWindowLayoutTest, UnreadableLiveMarkerStopsBuildingAfterTheSavesBox) 
 }
 
 TEST_F(MainWindowLayoutTest, MissingIconLeavesAnEmptyWindowAfterTheErrorReport) {
-    std::filesystem::remove(folder.paths().var_launcher_path / "icon.ico");
+    std::filesystem::remove(folder.paths().launcher_folder / "icon.ico");
     guarded(start_win_menu)();
     ASSERT_TRUE(wait_until([&] { return !boxes.boxes().empty(); }));
     EXPECT_EQ(boxes.boxes()[0].title, "An error has ocurred");

@@ -78,7 +78,7 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
     launcher().settings = settings;
     ScopedEnvironment environment;
     use_game_live_folder(environment, 300);
-    const auto launcher_folder = folder.paths().var_launcher_path;
+    const auto launcher_folder = folder.paths().launcher_folder;
 
     start_win_menu();
     ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_run_0"; }));
@@ -104,7 +104,7 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
     ASSERT_TRUE(wait_until([&] { return !open_windows("win_save").empty(); }, 10s));
     ASSERT_TRUE(wait_until(
         [&] { return find<QLabel>("label_winmenu_save_name")->text() == "Name:Moss"; }, 10s));
-    EXPECT_EQ(read_marker_name(launcher().paths.save_appdata_local), "A");
+    EXPECT_EQ(read_marker_name(launcher().paths.live_save_folder), "A");
 
     click("button_winmenu_start");
     EXPECT_TRUE(processes_in(launcher_folder).empty());

@@ -96,7 +96,7 @@ TEST_F(RefreshCycleTest, SummaryLabelsShowTheSlotTheSavesBoxNames) {
         // An empty slot leaves the route's colour as it was.
         {"Empty", "", "", "orange", "Save Empty", "red", ""},
     };
-    const std::string twelve = launcher().list_number_to_rooms.value("12", "");
+    const std::string twelve = launcher().room_table.value("12", "");
     for (const auto& row : cases) {
         SCOPED_TRACE(row.slot);
         saves_box()->lineEdit()->setText(row.slot);

@@ -25,7 +25,7 @@ using StartupFixture = testing::LauncherStartFixture;
 using testing::webhook_token;
 
 TEST_F(StartupFixture, AMissingPictureShowsTheErrorReportAndAYesSendsIt) {
-    fs::remove(folder.paths().var_launcher_path / "kill_button_0.png");
+    fs::remove(folder.paths().launcher_folder / "kill_button_0.png");
     ConsoleCapture console;
     ::testing::internal::CaptureStderr();
     MessageBoxAnswerer boxes({QMessageBox::Yes});
@@ -75,7 +75,7 @@ TEST_F(StartupFixture, FirstStartReachesTheMainWindowAndClosingItEndsTheLoop) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "fenetre menu"), lines.end());
     EXPECT_TRUE(fs::is_directory(folder.saves()));
     EXPECT_TRUE(fs::is_directory(folder.versions()));
-    EXPECT_TRUE(fs::is_directory(live_save_folder(folder.paths().var_winletter, login_name())));
+    EXPECT_TRUE(fs::is_directory(live_save_folder(folder.paths().system_drive, login_name())));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ int main() {
     const auto every = std::chrono::milliseconds(setting("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", 2000));
     const long long run_for = setting("MOSSGROVE_STAND_IN_RUN_FOR_MS", 0);
     const auto gap = std::chrono::milliseconds(setting("MOSSGROVE_STAND_IN_FILE_GAP_MS", 0));
-    const auto folder = mg::resolve_launcher_paths().save_appdata_local;
+    const auto folder = mg::resolve_launcher_paths().live_save_folder;
 
     Progress progress;
     continue_from(folder / "mossgrove.ini", progress);
