@@ -142,7 +142,7 @@ std::string feedback_message(const std::string& report) {
 }
 
 void show_error_report(const std::exception& failure, Interaction& interaction,
-           const LauncherSettings& settings) {
+                       const LauncherSettings& settings) {
     const std::string text = short_failure_message(failure) + "\n\n Do you want to feedback ?";
     if (!interaction.ask_yes_no("An error has ocurred", text)) {
         return;

@@ -30,6 +30,6 @@ std::string feedback_message(const std::string& report);
 // fitted within the webhook's 2,000 characters, to the feedback webhook. Never throws: a failed
 // post prints "no conection", a reply other than success "feedback refused".
 void show_error_report(const std::exception& failure, Interaction& interaction,
-           const LauncherSettings& settings);
+                       const LauncherSettings& settings);
 
 }  // namespace mg

@@ -6,11 +6,11 @@
 #include <thread>
 #include <utility>
 
+#include "app/error_report.hpp"
 #include "builds/archive_download.hpp"
 #include "builds/installer.hpp"
 #include "core/console.hpp"
 #include "core/error.hpp"
-#include "app/error_report.hpp"
 #include "platform/stacktrace.hpp"
 
 namespace mg {

@@ -14,6 +14,14 @@ namespace mg {
 
 void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
                    const std::string& slot, const std::string& build, Interaction& interaction) {
+    JobControl to_the_end;
+    load_slot_and_start_game(paths, settings, slot, build, to_the_end);
+    announce_game_start(interaction);
+}
+
+void load_slot_and_start_game(const LauncherPaths& paths, const LauncherSettings& settings,
+                              const std::string& slot, const std::string& build,
+                              JobControl& control) {
     print_save_folders(paths);
     console_line("jeux lancer sur la save (" + slot + ")");
     require_plain_folder_name(slot, "save");
@@ -28,6 +36,9 @@ void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
         raise_file_error(std::make_error_code(std::errc::no_such_file_or_directory),
                          "cannot remove", live);
     }
+    control.stop_point();
+    // The backup and the load each copy about one save folder: each is about half the work.
+    control.report(0, "backup of LOCAL MOSSGROVE");
     // Whatever the game wrote since the last sync is kept before the wipe.
     keep_live_backup(paths);
     remove_tree(live);
@@ -35,10 +46,28 @@ void run_mossgrove(const LauncherPaths& paths, const LauncherSettings& settings,
 
     console_line(utf8_from_path(live));
     console_line("copie de la save selectioner dans le LOCAL MOSSGROVE");
+    control.report(0.45, "copie de la save selectioner dans le LOCAL MOSSGROVE");
     copy_tree(slot_folder, live, true);
 
+    control.stop_point();
+    control.report(0.9, "jeux lancer sur la save (" + slot + ")");
     start_game(paths, settings, build);
+    control.report(1, "jeux lancer sur la save (" + slot + ")");
+}
+
+void announce_game_start(Interaction& interaction) {
     interaction.play_sound("start.wav");
+}
+
+Job make_run_job(const LauncherPaths& paths, const LauncherSettings& settings,
+                 const std::string& slot, const std::string& build, JobProgressHandler on_progress,
+                 Job::EndHandler<Done> on_end) {
+    return Job(
+        "run",
+        [paths, settings, slot, build](JobControl& control) {
+            load_slot_and_start_game(paths, settings, slot, build, control);
+        },
+        std::move(on_progress), std::move(on_end));
 }
 
 }  // namespace mg

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "builds/download_progress.hpp"
+#include "core/stop_requested.hpp"
 
 namespace mg {
 
@@ -29,8 +30,5 @@ bool download_archive(const std::string& address, const std::string& ca_bundle,
                       const std::filesystem::path& file,
                       const std::function<void(const DownloadProgress&)>& on_progress,
                       const std::stop_token& stop, const SlowDownloadLimit& slow_limit);
-
-// Thrown where a worker gives up because the launcher is ending: not a failure.
-struct StopRequested {};
 
 }  // namespace mg

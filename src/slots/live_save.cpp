@@ -10,23 +10,6 @@
 #include "slots/marker.hpp"
 
 namespace mg {
-namespace {
-
-// Copies into the attached slot what changed in the live save folder since the last sync.
-// Returns whether anything did: then the game may still be writing, and the next step looks again.
-bool catch_up(const LauncherPaths& paths) {
-    if (!is_file(paths.live_save_folder / marker_file_name)) {
-        return false;
-    }
-    const std::string slot = read_marker_name(paths.live_save_folder);
-    if (!is_plain_folder_name(slot)) {
-        return false;
-    }
-    return copy_tree(paths.live_save_folder, join_name(paths.slots_folder, slot), true) > 0;
-}
-
-}  // namespace
-
 void print_save_folders(const LauncherPaths& paths) {
     console_line("Dossier LOCAL MOSSGROVE: " + utf8_from_path(paths.live_save_folder));
     console_line("les Save du Launcher se trouve a " + utf8_from_path(paths.slots_folder));
@@ -49,8 +32,18 @@ void sync_live_save(const LauncherPaths& paths) {
     console_line("sauvegarde dans LOCAL MOSSGROVE (" + slot + ")");
 }
 
-bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
-                const std::function<void()>& before_sync) {
+bool catch_up_slot(const LauncherPaths& paths) {
+    if (!is_file(paths.live_save_folder / marker_file_name)) {
+        return false;
+    }
+    const std::string slot = read_marker_name(paths.live_save_folder);
+    if (!is_plain_folder_name(slot)) {
+        return false;
+    }
+    return copy_tree(paths.live_save_folder, join_name(paths.slots_folder, slot), true) > 0;
+}
+
+WatchFinding look_at_live_save(const LauncherPaths& paths, SaveStamp& stamp) {
     const auto file0 = paths.live_save_folder / "file0";
     const auto seen = is_file(file0) ? modification_time(file0) : std::nullopt;
     if (seen && seen != stamp.time) {
@@ -58,16 +51,30 @@ bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
         const auto again = modification_time(file0);
         stamp.time = again ? again : seen;
         stamp.slot_may_lag = false;
-        if (before_sync) {
-            before_sync();
-        }
-        sync_live_save(paths);
-        stamp.slot_may_lag = true;
-        return true;
+        return WatchFinding::new_save;
     }
     if (stamp.slot_may_lag) {
         stamp.slot_may_lag = false;
-        stamp.slot_may_lag = catch_up(paths);
+        return WatchFinding::slot_lagging;
+    }
+    return WatchFinding::nothing;
+}
+
+bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
+                const std::function<void()>& before_sync) {
+    switch (look_at_live_save(paths, stamp)) {
+        case WatchFinding::new_save:
+            if (before_sync) {
+                before_sync();
+            }
+            sync_live_save(paths);
+            stamp.slot_may_lag = true;
+            return true;
+        case WatchFinding::slot_lagging:
+            stamp.slot_may_lag = catch_up_slot(paths);
+            return false;
+        case WatchFinding::nothing:
+            break;
     }
     return false;
 }

@@ -26,12 +26,32 @@ void print_save_folders(const LauncherPaths& paths);
 // Copies the live save folder into the slot its marker names.
 void sync_live_save(const LauncherPaths& paths);
 
+// What the quick look of a watch step finds in the live save folder.
+enum class WatchFinding {
+    nothing,
+    new_save,      // the live "file0" has a new modification time: a sync is due
+    slot_lagging,  // after a sync, the slot may still lack what the game wrote since
+};
+
+// The quick look of one watch step, cheap enough for every tick. A new modification time of the
+// live "file0" is stored in `stamp` at once (so a failing sync is not retried on every tick) and
+// clears the lag; a lagging slot clears the lag too, which the catch-up sets again when it
+// copied something. Changes nothing on disk.
+WatchFinding look_at_live_save(const LauncherPaths& paths, SaveStamp& stamp);
+
+// Copies into the slot the live marker names what changed in the live save folder since the
+// last sync, quietly (no console line). Returns whether anything was copied: then the game may
+// still be writing, and the slot may still lag. Nothing happens, and false is returned, without
+// a marker or with one that names no plain folder. Throws what copy_tree throws.
+bool catch_up_slot(const LauncherPaths& paths);
+
 // One watch step of the refresh tick: when the live "file0" has a new modification time,
-// stores it, calls `before_sync` (the window opens its pop-up), runs sync_live_save() and returns true.
-// Otherwise, after a sync, it brings the slot up to date with what the game wrote since (the
+// stores it, calls `before_sync` (the window opens its pop-up), runs sync_live_save() and returns
+// true. Otherwise, after a sync, it brings the slot up to date with what the game wrote since (the
 // rest of the same save), quietly and without calling `before_sync`, on every step until the
 // slot already holds everything; then returns false. A failing catch-up is not retried.
-// Throws what sync_live_save() and copy_tree throw.
+// Throws what sync_live_save() and copy_tree throw. (look_at_live_save, then sync_live_save() or
+// catch_up_slot.)
 bool watch_step(const LauncherPaths& paths, SaveStamp& stamp,
                 const std::function<void()>& before_sync);
 
