@@ -51,7 +51,9 @@ void JobQueue::stop() {
         // From here on submit drops, so the worker's last sweep below sees every job given.
         stopping_ = true;
     }
+    // The running job sees the stop through its token; a waiting worker through the flag.
     worker_.request_stop();
+    job_given_.notify_all();
     if (worker_.joinable()) {
         worker_.join();
     }
@@ -62,8 +64,10 @@ void JobQueue::work(const std::stop_token& stop) {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            job_given_.wait(lock, stop, [this] { return !waiting_.empty(); });
-            if (stop.stop_requested()) {
+            // A plain wait on a flag: waiting on the stop token through condition_variable_any
+            // hung the queue in the mingw-w64 build under Wine.
+            job_given_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_) {
                 break;
             }
             job = std::move(waiting_.front());
@@ -74,8 +78,8 @@ void JobQueue::work(const std::stop_token& stop) {
         {
             std::lock_guard lock(mutex_);
             running_ = false;
+            idle_.notify_all();
         }
-        idle_.notify_all();
     }
 
     std::deque<Job> left;

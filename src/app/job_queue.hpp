@@ -48,7 +48,7 @@ class JobQueue {
     void work(const std::stop_token& stop);
 
     mutable std::mutex mutex_;
-    std::condition_variable_any job_given_;
+    std::condition_variable job_given_;
     std::condition_variable idle_;
     std::deque<Job> waiting_;
     bool running_ = false;
