@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/user_texts.hpp"
 #include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/http.hpp"
@@ -143,8 +144,9 @@ std::string feedback_message(const std::string& report) {
 
 void show_error_report(const std::exception& failure, Interaction& interaction,
                        const LauncherSettings& settings) {
-    const std::string text = short_failure_message(failure) + "\n\n Do you want to feedback ?";
-    if (!interaction.ask_yes_no("An error has ocurred", text)) {
+    if (!interaction.ask_yes_no(
+            std::string(user_texts::error_report_title),
+            user_texts::error_report_question(short_failure_message(failure)))) {
         return;
     }
     if (settings.feedback_webhook_url.empty()) {

@@ -1,5 +1,6 @@
 #include "app/run.hpp"
 
+#include "app/user_texts.hpp"
 #include "builds/game.hpp"
 #include "core/console.hpp"
 #include "core/copy_tree.hpp"
@@ -56,7 +57,7 @@ void load_slot_and_start_game(const LauncherPaths& paths, const LauncherSettings
 }
 
 void announce_game_start(Interaction& interaction) {
-    interaction.play_sound("start.wav");
+    interaction.play_sound(std::string(user_texts::cue_game_start));
 }
 
 Job make_run_job(const LauncherPaths& paths, const LauncherSettings& settings,

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/user_texts.hpp"
 #include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/http.hpp"
@@ -66,8 +67,8 @@ void update_check(std::string& version, Interaction& interaction,
         return;
     }
     console_line("not updated");
-    if (interaction.ask_yes_no("MossgroveLauncher is not up to date",
-                               "Do you want to update ? \n" + version + " => " + newest)) {
+    if (interaction.ask_yes_no(std::string(user_texts::update_title),
+                               user_texts::update_question(version, newest))) {
         interaction.open_web_page(settings.release_page_url);
     }
     version += " Not updated";

@@ -1,7 +1,6 @@
 #include "slots/slot_store.hpp"
 
 #include <exception>
-#include <system_error>
 
 #include "core/console.hpp"
 #include "core/copy_tree.hpp"
@@ -12,8 +11,13 @@
 
 namespace mg {
 
+FolderStore slot_folders(const LauncherPaths& paths) {
+    // A file where a slot should be is refused with this action.
+    return FolderStore(paths.slots_folder, "save", "cannot remove");
+}
+
 std::vector<std::string> list_slots(const LauncherPaths& paths) {
-    return list_folder_names(paths.slots_folder);
+    return slot_folders(paths).names();
 }
 
 namespace {
@@ -56,34 +60,21 @@ void create_slot(const LauncherPaths& paths, const std::string& name, bool impor
 
 void rename_save(const LauncherPaths& paths, const std::string& old_name,
                  const std::string& new_name) {
-    require_plain_folder_name(old_name, "save");
-    require_slot_name(new_name);
-    const auto from = join_name(paths.slots_folder, old_name);
-    const auto to = join_name(paths.slots_folder, new_name);
-    console_line("renaming..");
-    console_line("rename" + utf8_from_path(from) + "to" + utf8_from_path(to));
-    rename_path(from, to);
-    rewrite_marker_name(to, new_name);
+    slot_folders(paths).rename(old_name, new_name, [&](const fs::path& from, const fs::path& to) {
+        require_slot_name(new_name);
+        console_line("renaming..");
+        console_line("rename" + utf8_from_path(from) + "to" + utf8_from_path(to));
+    });
+    rewrite_marker_name(join_name(paths.slots_folder, new_name), new_name);
 }
 
-void delete_save(const LauncherPaths& paths, const std::string& name, Interaction& interaction) {
-    if (!is_plain_folder_name(name) || !entry_exists(join_name(paths.slots_folder, name))) {
-        interaction.play_sound("sqek.wav");
-        interaction.inform("U stupid", "This save don't exist");
-        return;
-    }
-    const auto slot = join_name(paths.slots_folder, name);
-    console_line("la save " + name + " va etre suprr");
-    console_line(utf8_from_path(slot));
-    if (interaction.ask_yes_no("Are you sure ?",
-                               "Do you want to really reset this timeline ? :)")) {
-        // Only a folder is a slot: a file of that name is left alone.
-        if (!is_folder(slot)) {
-            raise_file_error(std::make_error_code(std::errc::not_a_directory), "cannot remove",
-                             slot);
-        }
-        remove_tree(slot);
-    }
+DeleteOutcome delete_slot(const LauncherPaths& paths, const std::string& name,
+                          const std::function<bool()>& confirm) {
+    return slot_folders(paths).remove(name, [&] {
+        console_line("la save " + name + " va etre suprr");
+        console_line(utf8_from_path(join_name(paths.slots_folder, name)));
+        return confirm();
+    });
 }
 
 }  // namespace mg

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/interaction.hpp"
+#include "core/folder_store.hpp"
 #include "core/launcher_paths.hpp"
 
 namespace mg {
+
+// The slot folders under `saves`.
+FolderStore slot_folders(const LauncherPaths& paths);
 
 // Folder names under `saves`, in the order the file system lists them.
 std::vector<std::string> list_slots(const LauncherPaths& paths);
@@ -19,11 +23,14 @@ std::vector<std::string> list_slots(const LauncherPaths& paths);
 // cannot be written is removed again.
 void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live);
 
-// Renames a slot folder and sets its marker's name; the new name is checked like a new slot's.
+// Renames a slot folder and sets its marker's name; the new name is checked like a new slot's
+// before anything moves. A marker that cannot be rewritten fails after the folder moved.
 void rename_save(const LauncherPaths& paths, const std::string& old_name,
                  const std::string& new_name);
 
-// Asks first; a missing slot or bad name squeaks and says "This save don't exist".
-void delete_save(const LauncherPaths& paths, const std::string& name, Interaction& interaction);
+// Deletes slot `name` once `confirm` says yes (FolderStore::remove); before asking, the console
+// says which slot and folder would go.
+DeleteOutcome delete_slot(const LauncherPaths& paths, const std::string& name,
+                          const std::function<bool()>& confirm);
 
 }  // namespace mg

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPointer>
 
+#include "app/user_texts.hpp"
 #include "builds/version_store.hpp"
 #include "core/console.hpp"
 #include "core/error.hpp"
@@ -217,13 +218,13 @@ std::function<void()> MainWindow::refresh_for_dialog() {
 void MainWindow::open_new_version_dialog() {
     auto* dialog = new NewVersionDialog(app_, refresh_for_dialog());
     dialog->show();
-    app_.interaction.play_sound("new.wav");
+    app_.interaction.play_sound(std::string(user_texts::cue_dialog_open));
 }
 
 void MainWindow::open_new_save_dialog() {
     auto* dialog = new NewSaveDialog(app_, refresh_for_dialog());
     dialog->show();
-    app_.interaction.play_sound("new.wav");
+    app_.interaction.play_sound(std::string(user_texts::cue_dialog_open));
 }
 
 void MainWindow::open_rename_version_dialog() {

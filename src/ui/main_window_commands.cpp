@@ -1,3 +1,4 @@
+#include "app/delete_commands.hpp"
 #include "app/run.hpp"
 #include "builds/game.hpp"
 #include "builds/version_store.hpp"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/delete_commands.hpp"
 #include "core/error.hpp"
 #include "support/console_capture.hpp"
 #include "support/launcher_folder.hpp"

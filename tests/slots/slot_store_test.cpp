@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/delete_commands.hpp"
 #include "core/copy_tree.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
