@@ -77,7 +77,7 @@ std::string trace_of(const std::exception& failure) {
 
 std::string failure_kind(const std::exception& failure) {
     if (const auto* launcher_failure = dynamic_cast<const LauncherError*>(&failure)) {
-        return launcher_failure->kind();
+        return std::string(error_kind_name(launcher_failure->kind()));
     }
     return readable_type_name(typeid(failure).name());
 }

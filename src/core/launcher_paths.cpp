@@ -10,7 +10,7 @@ namespace mg {
 LauncherPaths resolve_launcher_paths() {
     const auto drive = system_drive();
     if (!drive) {
-        throw LauncherError("EnvironmentError",
+        throw LauncherError(ErrorKind::environment,
                             "SystemDrive is not set: the game's save folder cannot be found");
     }
     LauncherPaths paths;

@@ -67,7 +67,7 @@ std::string drop_last_characters(const std::string& text, std::size_t count) {
 
 std::string place_name(const RoomTable& rooms, const std::string& key) {
     if (!rooms.is_object()) {
-        throw LauncherError("AttributeError", "the room table is not a JSON object");
+        throw LauncherError(ErrorKind::attribute, "the room table is not a JSON object");
     }
     const auto found = rooms.find(key);
     if (found == rooms.end()) {
@@ -109,7 +109,7 @@ void summarise_game_settings(std::string_view game_settings, const RoomTable& ro
     const std::string love = without_quotes(settings.required_value(game_section, "Love"));
     const auto level = parse_number(love);
     if (!level) {
-        throw LauncherError("ValueError", "could not convert string to float: '" + love + "'");
+        throw LauncherError(ErrorKind::value, "could not convert string to float: '" + love + "'");
     }
     if (*level == 1) {
         labels.route = {"Pacifist", "green"};
