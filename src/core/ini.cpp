@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/error.hpp"
+#include "core/trim.hpp"
 
 namespace mg {
 namespace {
@@ -15,14 +16,8 @@ std::string lower(std::string_view text) {
     return result;
 }
 
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\f\v");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\f\v");
-    return text.substr(first, last - first + 1);
-}
+// What a line, a key and a value lose at both ends.
+constexpr std::string_view line_blanks = " \t\r\f\v";
 
 std::string unescape_percent(std::string_view value) {
     std::string result;
@@ -88,7 +83,7 @@ IniDocument IniDocument::parse(std::string_view text) {
     std::size_t line_number = 0;
     for (std::string_view line : split_lines(text)) {
         ++line_number;
-        const std::string_view stripped = trim(line);
+        const std::string_view stripped = trim(line, line_blanks);
         if (stripped.empty()) {
             last_value = nullptr;
             continue;
@@ -121,7 +116,7 @@ IniDocument IniDocument::parse(std::string_view text) {
             parse_failure(ErrorKind::missing_section_header, line_number, line,
                           "key before any section");
         }
-        const std::string key = lower(trim(stripped.substr(0, separator)));
+        const std::string key = lower(trim(stripped.substr(0, separator), line_blanks));
         if (key.empty()) {
             parse_failure(ErrorKind::parsing, line_number, line, "empty key");
         }
@@ -130,7 +125,8 @@ IniDocument IniDocument::parse(std::string_view text) {
         if (duplicate) {
             parse_failure(ErrorKind::duplicate_option, line_number, line, "key given twice");
         }
-        section->entries.emplace_back(key, unescape_percent(trim(stripped.substr(separator + 1))));
+        section->entries.emplace_back(
+            key, unescape_percent(trim(stripped.substr(separator + 1), line_blanks)));
         last_value = &section->entries.back().second;
     }
     return document;

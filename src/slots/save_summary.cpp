@@ -9,6 +9,7 @@
 #include "core/ini.hpp"
 #include "core/text_paths.hpp"
 #include "platform/text_encoding.hpp"
+#include "slots/utf8_boundary.hpp"
 
 namespace mg {
 namespace {
@@ -56,10 +57,7 @@ std::optional<double> parse_number(std::string_view text) {
 std::string drop_last_characters(const std::string& text, std::size_t count) {
     std::size_t end = text.size();
     while (count > 0 && end > 0) {
-        --end;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            --end;
-        }
+        end = utf8_character_start(text, end - 1);
         --count;
     }
     return text.substr(0, end);
