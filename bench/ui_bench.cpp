@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     app->screen_width = 1920;
     app->screen_height = 1080;
     app->save_stamp = mg::take_initial_stamp(app->paths);
-    mg::MainWindow* window = mg::start_win_menu(*app);
+    mg::MainWindow* window = mg::open_main_window(*app);
     // The first tick fills the lists and takes the stamp of the loaded slot.
     for (int i = 0; i < 3; ++i) {
         window->refresh();

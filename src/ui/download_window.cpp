@@ -21,7 +21,7 @@ constexpr int bar_padding = 20;
 struct DownloadWindowState {
     LauncherApp* app;
     QPointer<QWidget> ui_root;
-    QPointer<DownloadWindow> win_download;
+    QPointer<DownloadWindow> download_window;
 };
 
 // Runs `change` on the UI thread, if the application still runs.
@@ -40,26 +40,26 @@ class QtDownloadView : public DownloadView {
 
     void open() override {
         hand_over([](DownloadWindowState& state) {
-            if (state.ui_root && !state.win_download) {
-                state.win_download = new DownloadWindow(*state.app);
-                state.win_download->show();
+            if (state.ui_root && !state.download_window) {
+                state.download_window = new DownloadWindow(*state.app);
+                state.download_window->show();
             }
         });
     }
 
     void show_progress(int bar, const std::string& title) override {
         hand_over([bar, title = QString::fromStdString(title)](DownloadWindowState& state) {
-            if (state.win_download) {
-                state.win_download->show_progress(bar, title);
+            if (state.download_window) {
+                state.download_window->show_progress(bar, title);
             }
         });
     }
 
     void close() override {
         hand_over([](DownloadWindowState& state) {
-            if (state.win_download) {
+            if (state.download_window) {
                 // Destroyed rather than closed: the close handler would end the launcher.
-                state.win_download->deleteLater();
+                state.download_window->deleteLater();
             }
         });
     }

@@ -32,7 +32,7 @@ struct LauncherApp {
     ButtonPictures pictures;
     int screen_width = 0;
     int screen_height = 0;
-    QPointer<QWidget> win_loading;
+    QPointer<QWidget> splash_window;
     SaveStamp save_stamp;
     // Message boxes owned by the UI root, sound cues from the launcher folder.
     QtInteraction interaction{*this};

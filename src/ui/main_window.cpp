@@ -248,8 +248,8 @@ void MainWindow::open_rename_save_dialog() {
     dialog->show();
 }
 
-MainWindow* start_win_menu(LauncherApp& app) {
-    delete app.win_loading;
+MainWindow* open_main_window(LauncherApp& app) {
+    delete app.splash_window;
     auto* window = new MainWindow(app);
     ShowWhenDone show{window};
     window->build();

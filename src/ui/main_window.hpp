@@ -88,6 +88,6 @@ class MainWindow : public QuitOnCloseWindow {
 // Builds the main window (destroying the splash first) and starts its refresh cycle. The window
 // shows however far building got, so that its close button can end the launcher; then a
 // failure is thrown.
-MainWindow* start_win_menu(LauncherApp& app);
+MainWindow* open_main_window(LauncherApp& app);
 
 }  // namespace mg

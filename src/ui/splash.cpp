@@ -30,7 +30,7 @@ QImage reduce_by_four(const QImage& image) {
     return reduced;
 }
 
-QWidget* create_win_loading(QWidget* ui_root, int screen_width, int screen_height,
+QWidget* create_splash_window(QWidget* ui_root, int screen_width, int screen_height,
                             const QString& loading_picture) {
     const QImage picture(loading_picture);
     if (picture.isNull()) {

@@ -9,7 +9,7 @@ namespace mg {
 QImage reduce_by_four(const QImage& image);
 
 // The splash window `win_loading`: 400 x 200, centred, frameless, black, "loading.png" reduced.
-QWidget* create_win_loading(QWidget* ui_root, int screen_width, int screen_height,
+QWidget* create_splash_window(QWidget* ui_root, int screen_width, int screen_height,
                             const QString& loading_picture);
 
 }  // namespace mg

@@ -31,7 +31,7 @@ void bring_up(LauncherApp& app) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     app.screen_width = screen.width();
     app.screen_height = screen.height();
-    app.win_loading = create_win_loading(
+    app.splash_window = create_splash_window(
         app.ui_root, app.screen_width, app.screen_height,
         QString::fromStdString((app.paths.launcher_folder / "loading.png").string()));
     finish_interrupted_copies(app.paths);
@@ -39,7 +39,7 @@ void bring_up(LauncherApp& app) {
     verification(app.paths);
     console_line("end of verification");
     console_line("fenetre menu");
-    QTimer::singleShot(0, app.win_loading.data(), guarded(app, [&app] { start_win_menu(app); }));
+    QTimer::singleShot(0, app.splash_window.data(), guarded(app, [&app] { open_main_window(app); }));
 }
 
 // Failures escaping an event handler go to the launcher's report while it runs.

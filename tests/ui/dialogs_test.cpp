@@ -18,7 +18,7 @@ class DialogsTest : public LauncherUiTest {
   protected:
     void SetUp() override {
         LauncherUiTest::SetUp();
-        start_win_menu(app);
+        open_main_window(app);
         QApplication::processEvents();
     }
     // Opens one more dialog of `window_name` with the main window's button `button`.

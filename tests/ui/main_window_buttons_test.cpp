@@ -18,7 +18,7 @@ class MainWindowButtonsTest : public LauncherUiTest {
   protected:
     void SetUp() override {
         LauncherUiTest::SetUp();
-        start_win_menu(app);
+        open_main_window(app);
         QApplication::processEvents();
     }
     QString run_picture() const {

@@ -30,8 +30,8 @@ void expect_near(QPointF actual, QPointF wanted, const char* what) {
 
 TEST_F(MainWindowLayoutTest, WindowReplacesTheSplashAndSitsInTheMiddleOfTheScreen) {
     QPointer<QWidget> splash = new QWidget(app.ui_root, Qt::Window);
-    app.win_loading = splash;
-    start_win_menu(app);
+    app.splash_window = splash;
+    open_main_window(app);
     EXPECT_TRUE(splash.isNull());
 
     auto* window = find<QWidget>("win_menu");
@@ -48,7 +48,7 @@ TEST_F(MainWindowLayoutTest, WindowReplacesTheSplashAndSitsInTheMiddleOfTheScree
 }
 
 TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
-    start_win_menu(app);
+    open_main_window(app);
     QApplication::processEvents();
     auto* window = find<QWidget>("win_menu");
     ASSERT_NE(window, nullptr);
@@ -138,7 +138,7 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
 
 TEST_F(MainWindowLayoutTest, VersionLabelShowsTheVersionTextAsTheUpdateCheckLeftIt) {
     app.version = "v1.2 Not updated";
-    start_win_menu(app);
+    open_main_window(app);
     QApplication::processEvents();
     auto* version = find<QLabel>("label_version");
     ASSERT_NE(version, nullptr);
@@ -156,7 +156,7 @@ TEST_F(MainWindowLayoutTest, SavesBoxStartsOnTheSlotLoadedInTheGame) {
         if (row.marker != nullptr) {
             write_text(folder.live() / marker_file_name, row.marker);
         }
-        start_win_menu(app);
+        open_main_window(app);
         auto* box = find<QComboBox>("combobox_winmenu_saveslist");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->currentText(), row.shown);
@@ -167,7 +167,7 @@ TEST_F(MainWindowLayoutTest, SavesBoxStartsOnTheSlotLoadedInTheGame) {
 
 TEST_F(MainWindowLayoutTest, UnreadableLiveMarkerStopsBuildingAfterTheSavesBox) {
     write_text(folder.live() / marker_file_name, "name = nobody\n");
-    guarded(app, [this] { start_win_menu(app); })();
+    guarded(app, [this] { open_main_window(app); })();
     ASSERT_TRUE(wait_until([&] { return !boxes.boxes().empty(); }));
     EXPECT_EQ(boxes.boxes()[0].title, "An error has ocurred");
 
@@ -184,7 +184,7 @@ TEST_F(MainWindowLayoutTest, UnreadableLiveMarkerStopsBuildingAfterTheSavesBox) 
 
 TEST_F(MainWindowLayoutTest, MissingIconLeavesAnEmptyWindowAfterTheErrorReport) {
     std::filesystem::remove(folder.paths().launcher_folder / "icon.ico");
-    guarded(app, [this] { start_win_menu(app); })();
+    guarded(app, [this] { open_main_window(app); })();
     ASSERT_TRUE(wait_until([&] { return !boxes.boxes().empty(); }));
     EXPECT_EQ(boxes.boxes()[0].title, "An error has ocurred");
     auto* window = find<QWidget>("win_menu");

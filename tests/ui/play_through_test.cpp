@@ -75,7 +75,7 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
     use_game_live_folder(environment, 300);
     const auto launcher_folder = folder.paths().launcher_folder;
 
-    start_win_menu(app);
+    open_main_window(app);
     ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_run_0"; }));
 
     // Install the build: the default tag, under a name of our own.

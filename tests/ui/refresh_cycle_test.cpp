@@ -20,7 +20,7 @@ class RefreshCycleTest : public LauncherUiTest {
   protected:
     // Builds the window and counts the cycle's timer firings from then on.
     void start() {
-        window = start_win_menu(app);
+        window = open_main_window(app);
         auto* timer = find<QTimer>("timer_winmenu_tick");
         ASSERT_NE(timer, nullptr);
         QObject::connect(timer, &QTimer::timeout, [this] { ++timer_ticks; });

@@ -44,7 +44,7 @@ TEST_F(ScreenshotsTest, EveryWindowCanBeGrabbed) {
                "[General]\nName=\"Moss\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n");
     write_text(folder.live() / marker_file_name, "[Info]\nname = Morning\n");
     app.version = "v1.2";
-    MainWindow* window = start_win_menu(app);
+    MainWindow* window = open_main_window(app);
     find<QComboBox>("combobox_winmenu_versionslist")->lineEdit()->setText("v1.08");
     ASSERT_TRUE(wait_until([&] { return find<QComboBox>("combobox_winmenu_saveslist")->count(); }));
     run_events_for(100ms);
