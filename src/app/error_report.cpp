@@ -9,6 +9,7 @@
 #include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/http.hpp"
+#include "core/trim.hpp"
 #include "platform/stacktrace.hpp"
 
 namespace mg {
@@ -21,12 +22,11 @@ constexpr std::string_view code_fence = "```";
 constexpr std::string_view trace_heading = "Traceback (most recent call first):\n";
 constexpr std::string_view cut_mark = " [...]";
 
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+// What the report's texts lose at both ends.
+constexpr std::string_view report_blanks = " \t\r\n";
+
+std::string trimmed(const std::string& text) {
+    return std::string(trim(text, report_blanks));
 }
 
 // The text with every byte that is not UTF-8 replaced, as the JSON of the message carries it.
@@ -78,7 +78,7 @@ std::string trace_of(const std::exception& failure) {
 
 std::string failure_kind(const std::exception& failure) {
     if (const auto* launcher_failure = dynamic_cast<const LauncherError*>(&failure)) {
-        return launcher_failure->kind();
+        return std::string(error_kind_name(launcher_failure->kind()));
     }
     return readable_type_name(typeid(failure).name());
 }
@@ -86,23 +86,23 @@ std::string failure_kind(const std::exception& failure) {
 }  // namespace
 
 std::string short_failure_message(const std::exception& failure) {
-    return trim(failure_kind(failure) + ": " + trim(failure.what()));
+    return trimmed(failure_kind(failure) + ": " + trimmed(failure.what()));
 }
 
 std::string full_failure_report(const std::exception& failure) {
-    return trim(std::string(trace_heading) + trace_of(failure) + short_failure_message(failure));
+    return trimmed(std::string(trace_heading) + trace_of(failure) + short_failure_message(failure));
 }
 
 std::string fitted_failure_report(const std::string& trace, const std::string& description,
                                   std::size_t limit) {
-    const std::string whole_description = as_valid_utf8(trim(description));
+    const std::string whole_description = as_valid_utf8(trimmed(description));
     const std::size_t description_length = webhook_length(whole_description);
     if (description_length > limit) {
         const std::size_t room = limit > cut_mark.size() ? limit - cut_mark.size() : 0;
         return std::string(start_within(whole_description, room)) + std::string(cut_mark);
     }
     const std::string valid_trace = as_valid_utf8(trace);
-    const std::string whole = trim(std::string(trace_heading) + valid_trace + whole_description);
+    const std::string whole = trimmed(std::string(trace_heading) + valid_trace + whole_description);
     if (webhook_length(whole) <= limit) {
         return whole;
     }

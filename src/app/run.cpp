@@ -28,7 +28,7 @@ void load_slot_and_start_game(const LauncherPaths& paths, const LauncherSettings
     require_plain_folder_name(slot, "save");
     const auto slot_folder = join_name(paths.slots_folder, slot);
     if (!is_folder(slot_folder)) {
-        throw LauncherError("FileNotFoundError",
+        throw LauncherError(ErrorKind::file_not_found,
                             "no such save: '" + utf8_from_path(slot_folder) + "'");
     }
 

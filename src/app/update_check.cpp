@@ -22,11 +22,11 @@ std::string newest_tag_in_listing(std::string_view body) {
     try {
         listing = nlohmann::json::parse(body);
     } catch (const nlohmann::json::exception& failure) {
-        throw LauncherError("JSONDecodeError", std::string("tag listing: ") + failure.what());
+        throw LauncherError(ErrorKind::json_decode, std::string("tag listing: ") + failure.what());
     }
     if (!listing.is_array() || listing.empty() || !listing.front().is_object() ||
         !listing.front().contains("name") || !listing.front()["name"].is_string()) {
-        throw LauncherError("ValueError", "tag listing is not a list of tags with a name");
+        throw LauncherError(ErrorKind::value, "tag listing is not a list of tags with a name");
     }
     return listing.front()["name"].get<std::string>();
 }

@@ -71,7 +71,7 @@ class ArchiveWriter {
         downloaded_ += static_cast<long long>(piece_.size());
         piece_.clear();
         if (!total_ || *total_ <= 0) {
-            throw LauncherError("DownloadError",
+            throw LauncherError(ErrorKind::download,
                                 "the server gave no size for the archive; download abandoned");
         }
         on_progress_(progress_of(downloaded_, *total_));
@@ -107,12 +107,12 @@ bool download_archive(const std::string& address, const std::string& ca_bundle,
         http_get_streamed(address, callbacks, archive_piece_size, options);
     } catch (const HttpError& failure) {
         // Once the body flows, a time-out can only be the low-speed limit.
-        if (failure.kind() == "TimeoutError" && writer.status() == 200) {
-            throw HttpError("TimeoutError", "the download ran slower than " +
-                                                std::to_string(slow_limit.bytes_per_second) +
-                                                " bytes a second for " +
-                                                std::to_string(slow_limit.seconds) +
-                                                " seconds; download abandoned");
+        if (failure.kind() == ErrorKind::timeout && writer.status() == 200) {
+            throw HttpError(ErrorKind::timeout, "the download ran slower than " +
+                                                    std::to_string(slow_limit.bytes_per_second) +
+                                                    " bytes a second for " +
+                                                    std::to_string(slow_limit.seconds) +
+                                                    " seconds; download abandoned");
         }
         throw;
     }

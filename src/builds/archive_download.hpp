@@ -25,7 +25,7 @@ struct SlowDownloadLimit {
 // "serveur down" and written nothing, when the final reply's status is not 200. A reply
 // without a content-length fails right after its first piece is written. When `stop` is
 // requested the transfer ends promptly and StopRequested is thrown. A body that arrives slower
-// than `slow_limit` ends in an HttpError "TimeoutError" that says so. Throws LauncherError.
+// than `slow_limit` ends in an HttpError ErrorKind::timeout that says so. Throws LauncherError.
 bool download_archive(const std::string& address, const std::string& ca_bundle,
                       const std::filesystem::path& file,
                       const std::function<void(const DownloadProgress&)>& on_progress,

@@ -49,11 +49,11 @@ struct Member {
 };
 
 [[noreturn]] void raise_archive_error(const fs::path& archive, const std::string& what) {
-    throw LauncherError("BadZipFile", what + ": '" + utf8_from_path(archive) + "'");
+    throw LauncherError(ErrorKind::bad_zip_file, what + ": '" + utf8_from_path(archive) + "'");
 }
 
 [[noreturn]] void refuse_archive(const fs::path& archive, const std::string& why) {
-    throw LauncherError("UnsafeArchiveError",
+    throw LauncherError(ErrorKind::unsafe_archive,
                         why + "; archive refused: '" + utf8_from_path(archive) + "'");
 }
 
@@ -146,10 +146,10 @@ void check_declared_size(const std::vector<Member>& members, const fs::path& arc
         raise_file_error(error, "cannot read free space", destination);
     }
     if (total > space.available) {
-        throw LauncherError("OSError", claim + ", more than the " +
-                                           std::to_string(space.available) + " bytes free in '" +
-                                           utf8_from_path(destination) + "'; archive refused: '" +
-                                           utf8_from_path(archive_path) + "'");
+        throw LauncherError(ErrorKind::os,
+                            claim + ", more than the " + std::to_string(space.available) +
+                                " bytes free in '" + utf8_from_path(destination) +
+                                "'; archive refused: '" + utf8_from_path(archive_path) + "'");
     }
     const std::uintmax_t archive_size = fs::file_size(archive_path, error);
     if (error) {
@@ -190,7 +190,7 @@ class FolderMaker {
             raise_file_error(error, "cannot resolve", folder);
         }
         if (!is_inside(resolved, root_)) {
-            throw LauncherError("UnsafeArchiveError",
+            throw LauncherError(ErrorKind::unsafe_archive,
                                 "refusing to write outside '" + utf8_from_path(destination_) +
                                     "' through '" + utf8_from_path(folder) + "'");
         }

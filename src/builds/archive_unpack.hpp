@@ -11,14 +11,14 @@ namespace mg {
 // for it as far as mask 0755 allows: only its owner may write it, and no setuid, setgid or
 // sticky bit is kept.
 //
-// The archive is outside input. Refused before anything is written ("UnsafeArchiveError"):
+// The archive is outside input. Refused before anything is written (ErrorKind::unsafe_archive):
 // - a member that is a symbolic link;
-// - an encrypted member ("BadZipFile");
+// - an encrypted member (ErrorKind::bad_zip_file);
 // - two members of one name, a known way to show a checker one file and unpack another;
 // - members that together declare more than 100 times the archive's own size (past 64 MiB),
-//   or more than the free space of `destination` ("OSError").
+//   or more than the free space of `destination` (ErrorKind::os).
 // While writing, a member that outgrows the size it declared stops the unpacking
-// ("UnsafeArchiveError"); its file is not left behind. Nothing is ever written outside
+// (ErrorKind::unsafe_archive); its file is not left behind. Nothing is ever written outside
 // `destination`, not even through a link already inside it. A refusal or failure part-way
 // leaves what was already unpacked: callers unpack into a folder of their own. Throws
 // LauncherError.

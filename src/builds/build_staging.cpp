@@ -52,14 +52,15 @@ BuildStaging::~BuildStaging() {
 void BuildStaging::move_out(const std::string& tag, const std::string& name) const {
     const fs::path staged = join_name(folder_, tag);
     if (!is_folder(staged)) {
-        throw LauncherError("FileNotFoundError",
+        throw LauncherError(ErrorKind::file_not_found,
                             "the archive holds no folder named '" + tag + "'; nothing installed");
     }
     const fs::path build = join_name(versions_, name);
     if (entry_exists(build)) {
-        throw LauncherError("FileExistsError", "a build named '" + name +
-                                                   "' is already installed; nothing installed: '" +
-                                                   utf8_from_path(build) + "'");
+        throw LauncherError(ErrorKind::file_exists,
+                            "a build named '" + name +
+                                "' is already installed; nothing installed: '" +
+                                utf8_from_path(build) + "'");
     }
     rename_path(staged, build);
 }

@@ -1,21 +1,11 @@
 #include "builds/download_progress.hpp"
 
 #include <charconv>
-#include <cmath>
+
+#include "core/rounding.hpp"
 
 namespace mg {
 namespace {
-
-// Halves go to the even neighbour whatever the floating-point rounding mode is.
-int round_half_even(double value) {
-    const double lower = std::floor(value);
-    const double fraction = value - lower;
-    double rounded = lower;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) {
-        rounded = lower + 1.0;
-    }
-    return static_cast<int>(rounded);
-}
 
 // One decimal with a dot, whatever locale the process runs in.
 std::string one_decimal(double value) {

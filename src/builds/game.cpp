@@ -14,26 +14,27 @@ namespace {
 [[noreturn]] void raise_start_failure(const GameStartResult& result) {
     switch (result.failure) {
         case GameStartFailure::no_runner_set:
-            throw LauncherError("FileNotFoundError", "no program set to start the game with");
+            throw LauncherError(ErrorKind::file_not_found, "no program set to start the game with");
         case GameStartFailure::runner_not_found:
-            throw LauncherError("FileNotFoundError", "cannot start the game: program not found: '" +
-                                                         result.file.string() + "'");
+            throw LauncherError(
+                ErrorKind::file_not_found,
+                "cannot start the game: program not found: '" + result.file.string() + "'");
         case GameStartFailure::none:
         case GameStartFailure::refused:
             break;
     }
     const std::error_code error = result.error;
-    const std::string kind =
-        error == std::errc::no_such_file_or_directory ? "FileNotFoundError"
+    const ErrorKind kind =
+        error == std::errc::no_such_file_or_directory ? ErrorKind::file_not_found
         : error == std::errc::permission_denied || error == std::errc::operation_not_permitted
-            ? "PermissionError"
-            : "OSError";
+            ? ErrorKind::permission
+            : ErrorKind::os;
     throw LauncherError(
         kind, "cannot start the game: " + error.message() + ": '" + result.file.string() + "'");
 }
 
 [[noreturn]] void raise_listing_error(std::error_code error) {
-    throw LauncherError("OSError", "cannot list processes: " + error.message());
+    throw LauncherError(ErrorKind::os, "cannot list processes: " + error.message());
 }
 
 }  // namespace
@@ -43,8 +44,8 @@ void start_game(const LauncherPaths& paths, const LauncherSettings& settings,
     require_plain_folder_name(build, "version");
     const auto executable = join_name(paths.builds_folder, build) / game_executable_name;
     if (!is_file(executable)) {
-        throw LauncherError("FileNotFoundError", "cannot start the game: no such file: '" +
-                                                     utf8_from_path(executable) + "'");
+        throw LauncherError(ErrorKind::file_not_found, "cannot start the game: no such file: '" +
+                                                           utf8_from_path(executable) + "'");
     }
     const GameStartResult result = start_game_process(executable, paths.launcher_folder,
                                                       settings.wine, launcher_setting_variables());

@@ -180,9 +180,9 @@ class TreeCopy {
                           std::vector<fs::path>& path) {
         const fs::path identity = identity_of(source);
         if (std::find(path.begin(), path.end(), identity) != path.end()) {
-            throw LauncherError("CopyError", "link loop: '" + utf8_from_path(source) +
-                                                 "' leads back into '" + utf8_from_path(identity) +
-                                                 "', which is being copied already");
+            throw LauncherError(ErrorKind::copy,
+                                "link loop: '" + utf8_from_path(source) + "' leads back into '" +
+                                    utf8_from_path(identity) + "', which is being copied already");
         }
         const std::vector<fs::path> entries = list_entries(source);
         path.push_back(identity);
@@ -235,7 +235,7 @@ class TreeCopy {
 }  // namespace
 
 CopyTreeError::CopyTreeError(std::vector<CopyFailure> failures)
-    : LauncherError("CopyError", describe(failures)), failures_(std::move(failures)) {}
+    : LauncherError(ErrorKind::copy, describe(failures)), failures_(std::move(failures)) {}
 
 std::size_t copy_tree(const fs::path& source, const fs::path& destination, bool allow_existing) {
     // A copy into or out of a folder that was cut short is put right first.

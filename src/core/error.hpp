@@ -2,22 +2,54 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mg {
+
+// What kind of failure a LauncherError is. Code decides on the kind; the error report shows
+// its name (error_kind_name).
+enum class ErrorKind {
+    general,
+    file_not_found,
+    file_exists,
+    permission,
+    not_a_directory,
+    is_a_directory,
+    os,
+    environment,
+    value,
+    attribute,
+    copy,
+    download,
+    bad_zip_file,
+    unsafe_archive,
+    json_decode,
+    no_section,
+    no_option,
+    duplicate_section,
+    duplicate_option,
+    parsing,
+    missing_section_header,
+    timeout,
+    connection,
+};
+
+// The kind's name as the error report shows it: "FileNotFoundError" for file_not_found.
+std::string_view error_kind_name(ErrorKind kind) noexcept;
 
 // The launcher's one way to fail. The trace of calls is captured where the error is raised,
 // so the error report can show how the launcher got there.
 class LauncherError : public std::runtime_error {
   public:
-    // `kind` names the failure in the report's one-line description ("FileNotFoundError").
-    LauncherError(std::string kind, const std::string& message);
+    LauncherError(ErrorKind kind, const std::string& message);
+    // A failure of the general kind.
     explicit LauncherError(const std::string& message);
 
-    const std::string& kind() const noexcept { return kind_; }
+    ErrorKind kind() const noexcept { return kind_; }
     const std::string& trace() const noexcept { return trace_; }
 
   private:
-    std::string kind_;
+    ErrorKind kind_;
     std::string trace_;
 };
 

@@ -12,23 +12,23 @@
 namespace mg {
 namespace {
 
-std::string failure_kind(std::error_code error) {
+ErrorKind failure_kind(std::error_code error) {
     if (error == std::errc::no_such_file_or_directory) {
-        return "FileNotFoundError";
+        return ErrorKind::file_not_found;
     }
     if (error == std::errc::file_exists) {
-        return "FileExistsError";
+        return ErrorKind::file_exists;
     }
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
-        return "PermissionError";
+        return ErrorKind::permission;
     }
     if (error == std::errc::not_a_directory) {
-        return "NotADirectoryError";
+        return ErrorKind::not_a_directory;
     }
     if (error == std::errc::is_a_directory) {
-        return "IsADirectoryError";
+        return ErrorKind::is_a_directory;
     }
-    return "OSError";
+    return ErrorKind::os;
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace mg {
 namespace fs = std::filesystem;
 
 // File-system steps the launcher's operations share. Each raises LauncherError, named after
-// the failure ("FileNotFoundError", "FileExistsError", "PermissionError", "OSError"), and
-// carrying the system's own text, so the error report reads the same whatever failed.
+// the failure (ErrorKind::file_not_found, ErrorKind::file_exists, ErrorKind::permission,
+// ErrorKind::os), and carrying the system's own text, so the error report reads the same whatever
+// failed.
 
 [[noreturn]] void raise_file_error(std::error_code error, std::string_view action,
                                    const fs::path& path, const fs::path& other = {});

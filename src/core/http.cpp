@@ -59,7 +59,7 @@ void open_transfer(Transfer& transfer, const std::string& url, const HttpOptions
     global_init_once();
     transfer.handle.reset(curl_easy_init());
     if (!transfer.handle) {
-        throw HttpError("ConnectionError", "cannot start an HTTP transfer");
+        throw HttpError(ErrorKind::connection, "cannot start an HTTP transfer");
     }
     set_common_options(transfer, url, options);
 }
@@ -75,7 +75,7 @@ void open_transfer(Transfer& transfer, const std::string& url, const HttpOptions
         text += " (" + url + ")";
     }
     const bool timed_out = code == CURLE_OPERATION_TIMEDOUT;
-    throw HttpError(timed_out ? "TimeoutError" : "ConnectionError", text);
+    throw HttpError(timed_out ? ErrorKind::timeout : ErrorKind::connection, text);
 }
 
 struct CollectedBody {
@@ -105,7 +105,7 @@ HttpReply perform_collecting(Transfer& transfer, const std::string& url,
     if (collected.too_large) {
         const std::string text =
             "reply larger than " + std::to_string(options.max_body_bytes) + " bytes";
-        throw HttpReplyTooLarge("ValueError",
+        throw HttpReplyTooLarge(ErrorKind::value,
                                 options.secret_address ? text : text + " (" + url + ")");
     }
     if (code != CURLE_OK) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/error.hpp"
+#include "core/trim.hpp"
 
 namespace mg {
 namespace {
@@ -15,14 +16,8 @@ std::string lower(std::string_view text) {
     return result;
 }
 
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\f\v");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\f\v");
-    return text.substr(first, last - first + 1);
-}
+// What a line, a key and a value lose at both ends.
+constexpr std::string_view line_blanks = " \t\r\f\v";
 
 std::string unescape_percent(std::string_view value) {
     std::string result;
@@ -48,11 +43,10 @@ std::string escape_percent(std::string_view value) {
     return result;
 }
 
-[[noreturn]] void parse_failure(std::string kind, std::size_t line_number, std::string_view line,
+[[noreturn]] void parse_failure(ErrorKind kind, std::size_t line_number, std::string_view line,
                                 std::string_view why) {
-    throw LauncherError(std::move(kind), std::string(why) + " at line " +
-                                             std::to_string(line_number) + ": '" +
-                                             std::string(line) + "'");
+    throw LauncherError(kind, std::string(why) + " at line " + std::to_string(line_number) + ": '" +
+                                  std::string(line) + "'");
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -89,7 +83,7 @@ IniDocument IniDocument::parse(std::string_view text) {
     std::size_t line_number = 0;
     for (std::string_view line : split_lines(text)) {
         ++line_number;
-        const std::string_view stripped = trim(line);
+        const std::string_view stripped = trim(line, line_blanks);
         if (stripped.empty()) {
             last_value = nullptr;
             continue;
@@ -106,7 +100,8 @@ IniDocument IniDocument::parse(std::string_view text) {
         if (stripped.front() == '[' && stripped.back() == ']') {
             const std::string name(stripped.substr(1, stripped.size() - 2));
             if (document.find_section(name) != nullptr) {
-                parse_failure("DuplicateSectionError", line_number, line, "section given twice");
+                parse_failure(ErrorKind::duplicate_section, line_number, line,
+                              "section given twice");
             }
             document.sections_.push_back({name, {}});
             section = &document.sections_.back();
@@ -115,21 +110,23 @@ IniDocument IniDocument::parse(std::string_view text) {
         }
         const auto separator = stripped.find_first_of("=:");
         if (separator == std::string_view::npos || separator == 0) {
-            parse_failure("ParsingError", line_number, line, "not a section, key or comment");
+            parse_failure(ErrorKind::parsing, line_number, line, "not a section, key or comment");
         }
         if (section == nullptr) {
-            parse_failure("MissingSectionHeaderError", line_number, line, "key before any section");
+            parse_failure(ErrorKind::missing_section_header, line_number, line,
+                          "key before any section");
         }
-        const std::string key = lower(trim(stripped.substr(0, separator)));
+        const std::string key = lower(trim(stripped.substr(0, separator), line_blanks));
         if (key.empty()) {
-            parse_failure("ParsingError", line_number, line, "empty key");
+            parse_failure(ErrorKind::parsing, line_number, line, "empty key");
         }
         const bool duplicate = std::any_of(section->entries.begin(), section->entries.end(),
                                            [&](const auto& entry) { return entry.first == key; });
         if (duplicate) {
-            parse_failure("DuplicateOptionError", line_number, line, "key given twice");
+            parse_failure(ErrorKind::duplicate_option, line_number, line, "key given twice");
         }
-        section->entries.emplace_back(key, unescape_percent(trim(stripped.substr(separator + 1))));
+        section->entries.emplace_back(
+            key, unescape_percent(trim(stripped.substr(separator + 1), line_blanks)));
         last_value = &section->entries.back().second;
     }
     return document;
@@ -169,12 +166,12 @@ std::optional<std::string> IniDocument::value(std::string_view section,
 
 std::string IniDocument::required_value(std::string_view section, std::string_view key) const {
     if (!has_section(section)) {
-        throw LauncherError("NoSectionError", "No section: '" + std::string(section) + "'");
+        throw LauncherError(ErrorKind::no_section, "No section: '" + std::string(section) + "'");
     }
     auto found = value(section, key);
     if (!found) {
-        throw LauncherError("NoOptionError", "No option '" + lower(key) + "' in section: '" +
-                                                 std::string(section) + "'");
+        throw LauncherError(ErrorKind::no_option, "No option '" + lower(key) + "' in section: '" +
+                                                      std::string(section) + "'");
     }
     return *found;
 }

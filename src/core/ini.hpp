@@ -30,12 +30,13 @@ class IniDocument {
         std::vector<std::pair<std::string, std::string>> entries;  // lower-case keys, in order
     };
 
-    // Throws LauncherError ("ParsingError", "DuplicateSectionError", ...) on malformed text.
+    // Throws LauncherError (ErrorKind::parsing, ErrorKind::duplicate_section, ...) on malformed
+    // text.
     static IniDocument parse(std::string_view text);
 
     bool has_section(std::string_view section) const;
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
-    // Throws LauncherError ("NoSectionError", "NoOptionError") when the value is missing.
+    // Throws LauncherError (ErrorKind::no_section, ErrorKind::no_option) when the value is missing.
     std::string required_value(std::string_view section, std::string_view key) const;
 
     // Adds the section when missing; replaces an existing key's value.

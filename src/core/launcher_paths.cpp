@@ -1,5 +1,7 @@
 #include "core/launcher_paths.hpp"
 
+#include <string_view>
+
 #include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
@@ -10,7 +12,7 @@ namespace mg {
 LauncherPaths resolve_launcher_paths() {
     const auto drive = system_drive();
     if (!drive) {
-        throw LauncherError("EnvironmentError",
+        throw LauncherError(ErrorKind::environment,
                             "SystemDrive is not set: the game's save folder cannot be found");
     }
     LauncherPaths paths;
@@ -23,30 +25,30 @@ LauncherPaths resolve_launcher_paths() {
     return paths;
 }
 
+namespace {
+
+// Says whether `folder` is there; one that is not is created and followed by a whole new check.
+void check_or_create(const LauncherPaths& paths, const fs::path& folder,
+                     std::string_view found_line, std::string_view missing_line) {
+    if (is_folder(folder)) {
+        console_line(found_line);
+    } else {
+        console_line(missing_line);
+        create_folders(folder);
+        verification(paths);
+    }
+}
+
+}  // namespace
+
 void verification(const LauncherPaths& paths) {
     // Each created folder is followed by a whole new check, with its console lines.
     console_line("verification...");
-    if (is_folder(paths.builds_folder)) {
-        console_line("Dosssier version found");
-    } else {
-        console_line("dossier version not found");
-        create_folders(paths.builds_folder);
-        verification(paths);
-    }
-    if (is_folder(paths.slots_folder)) {
-        console_line("Dosssier save found");
-    } else {
-        console_line("dossier save not found");
-        create_folders(paths.slots_folder);
-        verification(paths);
-    }
-    if (is_folder(paths.live_save_folder)) {
-        console_line("local MOSSGROVE found");
-    } else {
-        console_line("Local not found never played mossgrove yet?");
-        create_folders(paths.live_save_folder);
-        verification(paths);
-    }
+    check_or_create(paths, paths.builds_folder, "Dosssier version found",
+                    "dossier version not found");
+    check_or_create(paths, paths.slots_folder, "Dosssier save found", "dossier save not found");
+    check_or_create(paths, paths.live_save_folder, "local MOSSGROVE found",
+                    "Local not found never played mossgrove yet?");
 }
 
 }  // namespace mg

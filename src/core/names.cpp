@@ -47,8 +47,9 @@ std::string quoted_name(std::string_view name) {
 
 void require_plain_folder_name(std::string_view name, std::string_view what) {
     if (!is_plain_folder_name(name)) {
-        throw LauncherError("ValueError", std::string(what) + " name is not a plain folder name: " +
-                                              quoted_name(name));
+        throw LauncherError(
+            ErrorKind::value,
+            std::string(what) + " name is not a plain folder name: " + quoted_name(name));
     }
 }
 

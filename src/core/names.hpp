@@ -12,7 +12,7 @@ namespace mg {
 // break, NUL, ...).
 bool is_plain_folder_name(std::string_view name);
 
-// Throws LauncherError ("ValueError") when `name` is not a plain folder name; `what` says what
+// Throws LauncherError (ErrorKind::value) when `name` is not a plain folder name; `what` says what
 // it names. Control characters in the name are shown as \xNN, so the refusal stays one line.
 void require_plain_folder_name(std::string_view name, std::string_view what);
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/wide_text_win32.hpp"
+
 namespace mg {
 namespace {
 
@@ -14,15 +16,6 @@ std::wstring widen(std::string_view text, UINT code_page) {
     return wide;
 }
 
-std::string narrow(const std::wstring& wide, UINT code_page) {
-    const int size = WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                        nullptr, nullptr);
-    return text;
-}
-
 }  // namespace
 
 std::string_view platform_line_end() {
@@ -30,11 +23,11 @@ std::string_view platform_line_end() {
 }
 
 std::string to_system_code_page(std::string_view utf8) {
-    return narrow(widen(utf8, CP_UTF8), CP_ACP);
+    return narrow_text(widen(utf8, CP_UTF8), CP_ACP);
 }
 
 std::string from_system_code_page(std::string_view bytes) {
-    return narrow(widen(bytes, CP_ACP), CP_UTF8);
+    return narrow_text(widen(bytes, CP_ACP), CP_UTF8);
 }
 
 }  // namespace mg

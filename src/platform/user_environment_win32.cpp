@@ -3,17 +3,10 @@
 #include <lmcons.h>
 #include <windows.h>
 
+#include "platform/wide_text_win32.hpp"
+
 namespace mg {
 namespace {
-
-std::string utf8(const std::wstring& wide) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                        nullptr, nullptr);
-    return text;
-}
 
 std::wstring wide(const char* text) {
     const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
@@ -34,7 +27,7 @@ std::optional<std::string> environment_variable(const char* name) {
     std::wstring value(size, L'\0');
     const DWORD written = GetEnvironmentVariableW(key.c_str(), value.data(), size);
     value.resize(written);
-    return utf8(value);
+    return narrow_text(value, CP_UTF8);
 }
 
 std::string login_name() {
@@ -43,7 +36,7 @@ std::string login_name() {
     if (!GetUserNameW(name, &size)) {
         return {};
     }
-    return utf8(std::wstring(name, size > 0 ? size - 1 : 0));
+    return narrow_text(std::wstring_view(name, size > 0 ? size - 1 : 0), CP_UTF8);
 }
 
 std::optional<std::string> system_drive() {

@@ -15,6 +15,7 @@
 #include "platform/file_attributes.hpp"
 #include "platform/folder_listing.hpp"
 #include "slots/marker.hpp"
+#include "slots/utf8_boundary.hpp"
 
 namespace mg {
 namespace {
@@ -58,11 +59,7 @@ std::string shortened(const std::string& name) {
     if (name.size() <= longest_slot_part) {
         return name;
     }
-    std::size_t end = longest_slot_part;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    std::string cut = name.substr(0, end);
+    std::string cut = name.substr(0, utf8_character_start(name, longest_slot_part));
     // A cut name must still be a plain folder name.
     while (!cut.empty() && (cut.back() == ' ' || cut.back() == '.')) {
         cut.pop_back();

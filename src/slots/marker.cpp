@@ -41,7 +41,7 @@ bool marker_reads_back(const std::string& name) {
 void require_slot_name(const std::string& name) {
     require_plain_folder_name(name, "save");
     if (!marker_reads_back(name)) {
-        throw LauncherError("ValueError",
+        throw LauncherError(ErrorKind::value,
                             "save name does not read back from its marker: " + quoted_name(name));
     }
 }
@@ -67,7 +67,8 @@ void rewrite_marker_name(const std::filesystem::path& folder, const std::string&
     IniDocument marker = read_marker(folder);
     // A file without the section is not a marker of ours: leave it as it is.
     if (!marker.has_section(marker_section)) {
-        throw LauncherError("NoSectionError", "No section: '" + std::string(marker_section) + "'");
+        throw LauncherError(ErrorKind::no_section,
+                            "No section: '" + std::string(marker_section) + "'");
     }
     marker.set(marker_section, marker_key, name);
     write_file_atomically(folder / marker_file_name, encoded(marker));

@@ -24,7 +24,7 @@ std::optional<std::string> live_marker_name(const LauncherPaths& paths);
 bool marker_reads_back(const std::string& name);
 
 // The check every new slot name passes before the disk is touched: a plain folder name whose
-// marker reads back as itself. Throws LauncherError ("ValueError") otherwise.
+// marker reads back as itself. Throws LauncherError (ErrorKind::value) otherwise.
 void require_slot_name(const std::string& name);
 
 // A new slot's marker, in UTF-8 without a byte-order mark.

@@ -22,7 +22,7 @@ RoomTable parse_room_table(std::string_view text) {
                                event == nlohmann::json::parse_event_t::array_start;
             if (opens && depth >= room_table_max_depth) {
                 throw LauncherError(
-                    "JSONDecodeError",
+                    ErrorKind::json_decode,
                     "nested more than " + std::to_string(room_table_max_depth) + " levels deep");
             }
             return true;
@@ -30,7 +30,7 @@ RoomTable parse_room_table(std::string_view text) {
     try {
         return nlohmann::json::parse(text, refuse_deep_nesting);
     } catch (const nlohmann::json::exception& failure) {
-        throw LauncherError("JSONDecodeError", failure.what());
+        throw LauncherError(ErrorKind::json_decode, failure.what());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/ini.hpp"
 #include "core/text_paths.hpp"
 #include "platform/text_encoding.hpp"
+#include "slots/utf8_boundary.hpp"
 
 namespace mg {
 namespace {
@@ -56,10 +57,7 @@ std::optional<double> parse_number(std::string_view text) {
 std::string drop_last_characters(const std::string& text, std::size_t count) {
     std::size_t end = text.size();
     while (count > 0 && end > 0) {
-        --end;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            --end;
-        }
+        end = utf8_character_start(text, end - 1);
         --count;
     }
     return text.substr(0, end);
@@ -67,7 +65,7 @@ std::string drop_last_characters(const std::string& text, std::size_t count) {
 
 std::string place_name(const RoomTable& rooms, const std::string& key) {
     if (!rooms.is_object()) {
-        throw LauncherError("AttributeError", "the room table is not a JSON object");
+        throw LauncherError(ErrorKind::attribute, "the room table is not a JSON object");
     }
     const auto found = rooms.find(key);
     if (found == rooms.end()) {
@@ -109,7 +107,7 @@ void summarise_game_settings(std::string_view game_settings, const RoomTable& ro
     const std::string love = without_quotes(settings.required_value(game_section, "Love"));
     const auto level = parse_number(love);
     if (!level) {
-        throw LauncherError("ValueError", "could not convert string to float: '" + love + "'");
+        throw LauncherError(ErrorKind::value, "could not convert string to float: '" + love + "'");
     }
     if (*level == 1) {
         labels.route = {"Pacifist", "green"};

@@ -27,8 +27,9 @@ QIcon load_window_icon(const LauncherApp& app) {
     QImageReader reader(QString::fromStdString(file.string()));
     const QImage image = reader.read();
     if (image.isNull()) {
-        throw LauncherError("FileNotFoundError", "cannot open window icon '" + file.string() +
-                                                     "': " + reader.errorString().toStdString());
+        throw LauncherError(ErrorKind::file_not_found,
+                            "cannot open window icon '" + file.string() +
+                                "': " + reader.errorString().toStdString());
     }
     return QIcon(QPixmap::fromImage(image));
 }

@@ -12,8 +12,9 @@ QPixmap load_scaled(const std::filesystem::path& folder, const char* file_name, 
     QImageReader reader(QString::fromStdString((folder / file_name).string()));
     const QImage image = reader.read();
     if (image.isNull()) {
-        throw LauncherError("FileNotFoundError", "cannot open picture '" + std::string(file_name) +
-                                                     "': " + reader.errorString().toStdString());
+        throw LauncherError(ErrorKind::file_not_found,
+                            "cannot open picture '" + std::string(file_name) +
+                                "': " + reader.errorString().toStdString());
     }
     return QPixmap::fromImage(
         image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

@@ -111,17 +111,4 @@ QWidget* make_frame(QWidget* parent, const QString& name, const QColor& backgrou
     return frame;
 }
 
-int round_half_even(double value) {
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    if (fraction > 0.5) {
-        return static_cast<int>(floor) + 1;
-    }
-    if (fraction < 0.5) {
-        return static_cast<int>(floor);
-    }
-    const auto lower = static_cast<long long>(floor);
-    return static_cast<int>(lower % 2 == 0 ? lower : lower + 1);
-}
-
 }  // namespace mg

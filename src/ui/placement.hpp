@@ -44,7 +44,4 @@ void paint(QWidget* widget, const QColor& background, const QColor& foreground =
 // A frame that only shows its background colour.
 QWidget* make_frame(QWidget* parent, const QString& name, const QColor& background);
 
-// x.5 goes to the even neighbour, as the window placement of the saving pop-up asks.
-int round_half_even(double value);
-
 }  // namespace mg

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "core/rounding.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
 #include "ui/placement.hpp"

@@ -34,7 +34,7 @@ QWidget* create_splash_window(QWidget* ui_root, int screen_width, int screen_hei
                             const QString& loading_picture) {
     const QImage picture(loading_picture);
     if (picture.isNull()) {
-        throw LauncherError("FileNotFoundError",
+        throw LauncherError(ErrorKind::file_not_found,
                             "cannot open picture '" + loading_picture.toStdString() + "'");
     }
     auto* window = new QWidget(ui_root, Qt::Window | Qt::FramelessWindowHint);

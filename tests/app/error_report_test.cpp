@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/error_report.hpp"
 #include "console_capture.hpp"
 #include "core/error.hpp"
-#include "app/error_report.hpp"
 #include "https_test_server.hpp"
 #include "scripted_interaction.hpp"
 #include "wine_limits.hpp"
@@ -17,7 +17,7 @@ namespace mg {
 // Outside the anonymous namespace, so that the trace can name it.
 namespace report_test {
 [[noreturn]] void fail_deep_inside() {
-    throw LauncherError("FileExistsError", "  slot 'A' exists \n");
+    throw LauncherError(ErrorKind::file_exists, "  slot 'A' exists \n");
 }
 
 // A failure raised `depth` calls down, with `description` as its text. The volatile read after
@@ -27,7 +27,7 @@ __attribute__((noinline)) int fail_calls_down(int depth, const std::string& desc
         const volatile int here = depth;
         return fail_calls_down(depth - 1, description) + here;
     }
-    throw LauncherError("FileNotFoundError", description);
+    throw LauncherError(ErrorKind::file_not_found, description);
 }
 }  // namespace report_test
 
@@ -150,8 +150,9 @@ TEST_F(ReportFixture, LongReportIsFittedWithinTheWebhookLimit) {
         interaction.answer({true});
         ConsoleCapture console;
 
-        show_error_report(raised_calls_down(c.depth, c.description.substr(c.description.find(": ") + 2)),
-              interaction, settings);
+        show_error_report(
+            raised_calls_down(c.depth, c.description.substr(c.description.find(": ") + 2)),
+            interaction, settings);
 
         const auto posts = server.posts();
         ASSERT_EQ(posts.size(), 1u);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "error_kind_printing.hpp"
 
 namespace mg {
 namespace {
@@ -106,7 +107,7 @@ TEST(JobQueue, DeliversProgressInOrderBeforeTheEndAndCarriesAFailure) {
         [](JobControl& control) {
             control.report(0.25, "backup");
             control.report(0.75, "copy");
-            throw LauncherError("CopyError", "2 entries could not be copied");
+            throw LauncherError(ErrorKind::copy, "2 entries could not be copied");
         },
         [&](const JobProgress& progress) {
             log.add(progress.status + " " + std::to_string(progress.fraction));
@@ -123,7 +124,7 @@ TEST(JobQueue, DeliversProgressInOrderBeforeTheEndAndCarriesAFailure) {
     try {
         std::rethrow_exception(carried);
     } catch (const LauncherError& error) {
-        EXPECT_EQ(error.kind(), "CopyError");
+        EXPECT_EQ(error.kind(), ErrorKind::copy);
         EXPECT_STREQ(error.what(), "2 entries could not be copied");
     }
 }

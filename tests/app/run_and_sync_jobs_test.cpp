@@ -43,7 +43,7 @@ std::string failure_text(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const LauncherError& error) {
-        return error.kind() + ": " + error.what();
+        return std::string(error_kind_name(error.kind())) + ": " + error.what();
     } catch (const StopRequested&) {
         return "stopped";
     } catch (...) {

@@ -263,7 +263,7 @@ std::string failure_text(const std::function<void()>& action) {
     try {
         action();
     } catch (const LauncherError& failure) {
-        return failure.kind() + ": " + failure.what();
+        return std::string(error_kind_name(failure.kind())) + ": " + failure.what();
     }
     return "no failure";
 }

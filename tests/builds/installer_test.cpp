@@ -6,12 +6,13 @@
 #include <atomic>
 #include <chrono>
 
-#include "build_test_support.hpp"
 #include "app/install_workers.hpp"
+#include "build_test_support.hpp"
 #include "builds/build_staging.hpp"
 #include "builds/version_store.hpp"
 #include "core/error.hpp"
 #include "core/http.hpp"
+#include "error_kind_printing.hpp"
 #include "https_test_server.hpp"
 #include "support/console_capture.hpp"
 #include "support/launcher_folder.hpp"
@@ -310,9 +311,9 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
         int refreshes = 0;
         ConsoleCapture console;
 
-        EXPECT_THROW(install_build(folder.paths(), settings_, "new", "v1.08", view,
-                                        [&] { ++refreshes; }),
-                     LauncherError)
+        EXPECT_THROW(
+            install_build(folder.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; }),
+            LauncherError)
             << c.what;
 
         EXPECT_EQ(view.calls(), c.calls) << c.what;
@@ -346,7 +347,7 @@ TEST_F(Installer, ATransferWithoutProgressIsGivenUp) {
         install("new", "v1.08", {.seconds = 2});
         FAIL() << "a stalled transfer did not fail";
     } catch (const HttpError& failure) {
-        EXPECT_EQ(failure.kind(), "TimeoutError") << failure.what();
+        EXPECT_EQ(failure.kind(), ErrorKind::timeout) << failure.what();
     }
     EXPECT_EQ(view_.calls(), (std::vector<std::string>{"open", "progress 41 Chargement 41.0%"}));
     EXPECT_TRUE(fs::is_empty(versions()));
@@ -362,7 +363,7 @@ TEST_F(Installer, ATransferSlowerThanTheLowSpeedIsGivenUpWithAClearLine) {
         install("new", "v1.08", {.bytes_per_second = 1024, .seconds = 2});
         FAIL() << "a dripping transfer did not fail";
     } catch (const HttpError& failure) {
-        EXPECT_EQ(failure.kind(), "TimeoutError") << failure.what();
+        EXPECT_EQ(failure.kind(), ErrorKind::timeout) << failure.what();
         EXPECT_EQ(std::string(failure.what()),
                   "the download ran slower than 1024 bytes a second for 2 seconds; download "
                   "abandoned");
@@ -380,9 +381,9 @@ TEST_F(Installer, ANameAlreadyTakenIsRefusedAndLeavesNothingBehind) {
         RecordingView view;
         int refreshes = 0;
 
-        EXPECT_THROW(install_build(folder.paths(), settings_, name, "v1.08", view,
-                                        [&] { ++refreshes; }),
-                     LauncherError)
+        EXPECT_THROW(
+            install_build(folder.paths(), settings_, name, "v1.08", view, [&] { ++refreshes; }),
+            LauncherError)
             << name;
 
         EXPECT_EQ(tree_listing(folder.versions()),

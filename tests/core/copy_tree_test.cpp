@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/copy_tree.hpp"
+#include "error_kind_printing.hpp"
 #include "file_times.hpp"
 #include "symbolic_links.hpp"
 #include "system.hpp"
@@ -130,7 +131,7 @@ TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
         FAIL() << "expected the copy to report failures";
     } catch (const CopyTreeError& failure) {
         ASSERT_EQ(failure.failures().size(), 3u) << failure.what();
-        EXPECT_EQ(failure.kind(), "CopyError");
+        EXPECT_EQ(failure.kind(), ErrorKind::copy);
     }
     EXPECT_EQ(read_text(temp / "dst" / "a-good"), "a");
     EXPECT_EQ(read_text(temp / "dst" / "sub" / "z-good"), "z");

@@ -10,6 +10,7 @@
 #include "core/durable_files.hpp"
 #include "core/error.hpp"
 #include "core/file_attributes.hpp"
+#include "error_kind_printing.hpp"
 #include "temp_folder.hpp"
 
 namespace mg {
@@ -29,26 +30,26 @@ TEST(FileStepErrors, NameTheKindTheStepTheSystemsWordsAndThePath) {
     struct Case {
         std::string step;
         std::function<void()> run;
-        std::string kind;
+        ErrorKind kind;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"begin flush", [&] { begin_flush(missing); }, "FileNotFoundError",
+        {"begin flush", [&] { begin_flush(missing); }, ErrorKind::file_not_found,
          "cannot flush: " + not_found + missing.string() + "'"},
-        {"flush file", [&] { flush_file(missing); }, "FileNotFoundError",
+        {"flush file", [&] { flush_file(missing); }, ErrorKind::file_not_found,
          "cannot flush: " + not_found + missing.string() + "'"},
-        {"flush folder", [&] { flush_folder(missing); }, "FileNotFoundError",
+        {"flush folder", [&] { flush_folder(missing); }, ErrorKind::file_not_found,
          "cannot flush folder: " + not_found + missing.string() + "'"},
-        {"flush a file as a folder", [&] { flush_folder(file); }, "NotADirectoryError",
+        {"flush a file as a folder", [&] { flush_folder(file); }, ErrorKind::not_a_directory,
          "cannot flush folder: Not a directory: '" + file.string() + "'"},
-        {"rename over", [&] { rename_over(missing, file); }, "FileNotFoundError",
+        {"rename over", [&] { rename_over(missing, file); }, ErrorKind::file_not_found,
          "cannot replace: " + not_found + file.string() + "'"},
-        {"read stamp", [&] { read_stamp(missing); }, "FileNotFoundError",
+        {"read stamp", [&] { read_stamp(missing); }, ErrorKind::file_not_found,
          "cannot read times: " + not_found + missing.string() + "'"},
-        {"apply stamp", [&] { apply_stamp(missing, read_stamp(file)); }, "FileNotFoundError",
+        {"apply stamp", [&] { apply_stamp(missing, read_stamp(file)); }, ErrorKind::file_not_found,
          "cannot set times: " + not_found + missing.string() + "'"},
         {"apply stored permissions", [&] { apply_stored_permissions(missing, 0644); },
-         "FileNotFoundError", "cannot set mode: " + not_found + missing.string() + "'"},
+         ErrorKind::file_not_found, "cannot set mode: " + not_found + missing.string() + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);

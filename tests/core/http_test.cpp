@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/http.hpp"
+#include "error_kind_printing.hpp"
 #include "https_test_server.hpp"
 #include "wine_limits.hpp"
 
@@ -91,7 +92,7 @@ TEST_F(HttpFixture, AStalledTransferEndsAtItsTimeLimit) {
         http_get(server.url("/stall"), options);
         FAIL() << "expected the stalled transfer to end";
     } catch (const HttpError& failure) {
-        EXPECT_EQ(failure.kind(), "TimeoutError");
+        EXPECT_EQ(failure.kind(), ErrorKind::timeout);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/error.hpp"
 #include "core/ini.hpp"
+#include "error_kind_printing.hpp"
 
 namespace mg {
 namespace {
@@ -48,7 +49,7 @@ TEST(IniReader, RequiredValueNamesWhatIsMissing) {
         ini.required_value("Info", "name");
         FAIL() << "expected a failure";
     } catch (const LauncherError& failure) {
-        EXPECT_EQ(failure.kind(), "NoSectionError");
+        EXPECT_EQ(failure.kind(), ErrorKind::no_section);
     }
     const auto no_key = IniDocument::parse("[Info]\nx = 1\n");
     EXPECT_THROW(no_key.required_value("Info", "name"), LauncherError);

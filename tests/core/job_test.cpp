@@ -28,7 +28,7 @@ SeenEnd seen(const JobEnd<int>& end) {
     try {
         out.result = end.result();
     } catch (const LauncherError& failure) {
-        out.failure_kind = failure.kind();
+        out.failure_kind = error_kind_name(failure.kind());
     } catch (const StopRequested&) {
         out.failure_kind = "stop";
     }
@@ -47,7 +47,7 @@ TEST(Job, EndsOnceWithTheResultTheFailureOrAStop) {
     const std::vector<Case> cases = {
         {"returns", [](JobControl&) { return 7; }, false, false, {false, false, 7, ""}, true},
         {"throws",
-         [](JobControl&) -> int { throw LauncherError("CopyError", "slot folder gone"); },
+         [](JobControl&) -> int { throw LauncherError(ErrorKind::copy, "slot folder gone"); },
          false,
          false,
          {true, false, std::nullopt, "CopyError"},

@@ -4,6 +4,7 @@
 
 #include "core/error.hpp"
 #include "core/names.hpp"
+#include "error_kind_printing.hpp"
 
 namespace mg {
 namespace {
@@ -54,7 +55,7 @@ TEST(PlainFolderName, RefusalShowsControlCharactersOnOneLine) {
         require_plain_folder_name("c\n#x", "save");
         FAIL() << "not refused";
     } catch (const LauncherError& refusal) {
-        EXPECT_EQ(refusal.kind(), "ValueError");
+        EXPECT_EQ(refusal.kind(), ErrorKind::value);
         EXPECT_EQ(std::string(refusal.what()), "save name is not a plain folder name: 'c\\x0A#x'");
     }
 }

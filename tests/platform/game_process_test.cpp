@@ -5,6 +5,7 @@
 
 #include "builds/game.hpp"
 #include "core/error.hpp"
+#include "error_kind_printing.hpp"
 #include "platform/stand_in_game.hpp"
 #include "support/temp_folder.hpp"
 
@@ -370,18 +371,18 @@ TEST(StartGame, FailuresNameTheKindAndTheFileThatWouldNotStart) {
     struct Case {
         std::string build;
         std::string runner;
-        std::string kind;
+        ErrorKind kind;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"windows", "", "FileNotFoundError", "no program set to start the game with"},
-        {"windows", "no-such-runner-for-mossgrove", "FileNotFoundError",
+        {"windows", "", ErrorKind::file_not_found, "no program set to start the game with"},
+        {"windows", "no-such-runner-for-mossgrove", ErrorKind::file_not_found,
          "cannot start the game: program not found: 'no-such-runner-for-mossgrove'"},
-        {"windows", "/no/such/wine", "FileNotFoundError",
+        {"windows", "/no/such/wine", ErrorKind::file_not_found,
          "cannot start the game: No such file or directory: '/no/such/wine'"},
-        {"plain", "wine", "PermissionError",
+        {"plain", "wine", ErrorKind::permission,
          "cannot start the game: Permission denied: '" + not_executable.string() + "'"},
-        {"broken", "wine", "OSError",
+        {"broken", "wine", ErrorKind::os,
          "cannot start the game: Exec format error: '" + broken.string() + "'"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "app/run.hpp"
 #include "slots/live_save.hpp"
+#include "app/run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/text_paths.hpp"
+#include "error_kind_printing.hpp"
 #include "platform/stand_in_game.hpp"
 #include "slots/live_backup.hpp"
 #include "slots/marker.hpp"
@@ -368,7 +369,7 @@ TEST(Run, LoadsASlotWithALongNameAndBacksUpThePlayItReplaces) {
         run_mossgrove(folder.paths(), LauncherSettings{}, name, "B", interaction);
         ADD_FAILURE() << "started a build that is not there";
     } catch (const LauncherError& failure) {
-        EXPECT_EQ(failure.kind(), "FileNotFoundError") << failure.what();
+        EXPECT_EQ(failure.kind(), ErrorKind::file_not_found) << failure.what();
         EXPECT_NE(std::string(failure.what()).find("MOSSGROVE.exe"), std::string::npos)
             << "only the missing build stops the start: " << failure.what();
     }

@@ -40,7 +40,7 @@ TEST(ErrorGuard, AFailingCallbackIsReportedAndTheEventLoopGoesOn) {
     bool later_callback_ran = false;
 
     QTimer::singleShot(
-        0, guarded(app, [] { throw LauncherError("FileNotFoundError", "no slot 'Z'"); }));
+        0, guarded(app, [] { throw LauncherError(ErrorKind::file_not_found, "no slot 'Z'"); }));
     QTimer::singleShot(300, [&] { later_callback_ran = true; });
     run_event_loop_for(600);
 
