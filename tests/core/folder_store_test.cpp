@@ -97,7 +97,7 @@ TEST(FolderStore, RenameChecksBothNamesAndTheHookBeforeAnythingMoves) {
     EXPECT_THROW(store.rename("A", "B", hook), LauncherError);  // an existing target
     EXPECT_THROW(store.rename("A", "C",
                               [](const fs::path&, const fs::path&) {
-                                  throw LauncherError("ValueError", "refused by the layer above");
+                                  throw LauncherError(ErrorKind::value, "refused by the layer above");
                               }),
                  LauncherError);
     EXPECT_EQ(read_text(parent / "A" / "file"), "a");
