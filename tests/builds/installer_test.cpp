@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "build_test_support.hpp"
 #include "app/install_workers.hpp"
+#include "build_test_support.hpp"
 #include "builds/build_staging.hpp"
 #include "builds/version_store.hpp"
 #include "core/error.hpp"
@@ -112,6 +112,8 @@ class Installer : public ::testing::Test {
     LauncherSettings settings_;
     LauncherFolder folder_;
     RecordingView view_;
+    // Last, so that its workers end before the folder and the settings they use.
+    InstallWorkers installs_;
     std::atomic<int> refreshes_{0};
 };
 
@@ -310,9 +312,9 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
         int refreshes = 0;
         ConsoleCapture console;
 
-        EXPECT_THROW(install_build(folder.paths(), settings_, "new", "v1.08", view,
-                                        [&] { ++refreshes; }),
-                     LauncherError)
+        EXPECT_THROW(
+            install_build(folder.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; }),
+            LauncherError)
             << c.what;
 
         EXPECT_EQ(view.calls(), c.calls) << c.what;
@@ -380,9 +382,9 @@ TEST_F(Installer, ANameAlreadyTakenIsRefusedAndLeavesNothingBehind) {
         RecordingView view;
         int refreshes = 0;
 
-        EXPECT_THROW(install_build(folder.paths(), settings_, name, "v1.08", view,
-                                        [&] { ++refreshes; }),
-                     LauncherError)
+        EXPECT_THROW(
+            install_build(folder.paths(), settings_, name, "v1.08", view, [&] { ++refreshes; }),
+            LauncherError)
             << name;
 
         EXPECT_EQ(tree_listing(folder.versions()),
@@ -424,8 +426,8 @@ TEST_F(Installer, AFailedWorkerWritesItsTraceToTheErrorOutput) {
     auto view = std::make_shared<RecordingView>();
     ::testing::internal::CaptureStderr();
 
-    launch_install(folder_.paths(), settings_, "new", "v1.08", view, [] {});
-    wait_for_installs();
+    installs_.launch(folder_.paths(), settings_, "new", "v1.08", view, [] {});
+    installs_.wait_all();
 
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Traceback"), std::string::npos) << errors;
@@ -447,10 +449,11 @@ TEST_F(Installer, TwoInstallsAtOnceEachGetTheirOwnArchive) {
     std::atomic<int> refreshes{0};
     ::testing::internal::CaptureStderr();
 
-    launch_install(folder_.paths(), settings_, "first", "v1.06", first_view, [&] { ++refreshes; });
-    launch_install(folder_.paths(), settings_, "second", "v1.00", second_view,
-                   [&] { ++refreshes; });
-    wait_for_installs();
+    installs_.launch(folder_.paths(), settings_, "first", "v1.06", first_view,
+                     [&] { ++refreshes; });
+    installs_.launch(folder_.paths(), settings_, "second", "v1.00", second_view,
+                     [&] { ++refreshes; });
+    installs_.wait_all();
 
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(refreshes, 2);
@@ -469,10 +472,10 @@ TEST_F(Installer, StoppingEndsAStalledTransferPromptlyAndQuietly) {
     std::atomic<int> refreshes{0};
     ::testing::internal::CaptureStderr();
 
-    launch_install(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
+    installs_.launch(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
     ASSERT_TRUE(view->wait_for_calls(2));
     const auto started = std::chrono::steady_clock::now();
-    stop_installs();
+    installs_.stop_all();
     const auto waited = std::chrono::steady_clock::now() - started;
 
     // The transfer itself would only give up after a minute of silence.

@@ -18,12 +18,14 @@ class MainWindowButtonsTest : public LauncherUiTest {
   protected:
     void SetUp() override {
         LauncherUiTest::SetUp();
-        start_win_menu(app);
+        window = start_win_menu(app);
         QApplication::processEvents();
     }
     QString run_picture() const {
         return find<QPushButton>("button_winmenu_start")->property("picture").toString();
     }
+
+    MainWindow* window = nullptr;
 };
 
 TEST_F(MainWindowButtonsTest, DeleteButtonsRefuseMissingNamesAndAskBeforeRemoving) {
@@ -88,6 +90,7 @@ TEST_F(MainWindowButtonsTest, SaveButtonCopiesTheLiveFolderIntoTheSlotItsMarkerN
     write_text(folder.live() / "file9", "by hand");
     set_box("combobox_winmenu_saveslist", "Other");
     click("button_winmenu_save");
+    ASSERT_TRUE(wait_until([&] { return !window->busy_with_a_job(); }));
     EXPECT_EQ(read_text(folder.saves() / "A" / "file9"), "by hand");
     EXPECT_FALSE(std::filesystem::exists(folder.saves() / "Other"));
     EXPECT_TRUE(open_windows("win_save").empty());
