@@ -16,21 +16,6 @@
 namespace mg {
 namespace {
 
-struct Worker {
-    std::jthread thread;
-    std::shared_ptr<std::atomic<bool>> finished;
-};
-
-std::mutex& workers_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::list<Worker>& workers() {
-    static std::list<Worker> list;
-    return list;
-}
-
 void report_worker_failure(const std::exception& failure) {
     if (dynamic_cast<const LauncherError*>(&failure) != nullptr) {
         console_error(full_failure_report(failure));
@@ -41,17 +26,20 @@ void report_worker_failure(const std::exception& failure) {
                   short_failure_message(failure));
 }
 
-// Takes the running workers out of the list, so that they are joined outside the lock.
-std::list<Worker> take_workers() {
-    std::lock_guard lock(workers_mutex());
-    return std::exchange(workers(), {});
-}
-
 }  // namespace
 
-void launch_install(const LauncherPaths& paths, const LauncherSettings& settings,
-                    const std::string& name, const std::string& tag,
-                    std::shared_ptr<DownloadView> view, std::function<void()> refresh) {
+InstallWorkers::~InstallWorkers() {
+    stop_all();
+}
+
+std::list<InstallWorkers::Worker> InstallWorkers::take_workers() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(workers_, {});
+}
+
+void InstallWorkers::launch(const LauncherPaths& paths, const LauncherSettings& settings,
+                            const std::string& name, const std::string& tag,
+                            std::shared_ptr<DownloadView> view, std::function<void()> refresh) {
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread(
         [=, view = std::move(view), refresh = std::move(refresh)](const std::stop_token& stop) {
@@ -69,19 +57,19 @@ void launch_install(const LauncherPaths& paths, const LauncherSettings& settings
         });
 
     std::list<Worker> done;
-    std::lock_guard lock(workers_mutex());
+    std::lock_guard lock(mutex_);
     // Workers that have ended are joined here, so the list only holds running ones.
-    for (auto it = workers().begin(); it != workers().end();) {
+    for (auto it = workers_.begin(); it != workers_.end();) {
         auto next = std::next(it);
         if (it->finished->load()) {
-            done.splice(done.end(), workers(), it);
+            done.splice(done.end(), workers_, it);
         }
         it = next;
     }
-    workers().push_back(Worker{std::move(thread), std::move(finished)});
+    workers_.push_back(Worker{std::move(thread), std::move(finished)});
 }
 
-void stop_installs() {
+void InstallWorkers::stop_all() {
     std::list<Worker> running = take_workers();
     for (Worker& worker : running) {
         worker.thread.request_stop();
@@ -91,7 +79,7 @@ void stop_installs() {
     }
 }
 
-void wait_for_installs() {
+void InstallWorkers::wait_all() {
     std::list<Worker> running = take_workers();
     for (Worker& worker : running) {
         worker.thread.join();

@@ -121,8 +121,8 @@ void install_in_background(LauncherApp& app, const std::string& name, const std:
             }
         });
     };
-    launch_install(app.paths, app.settings, name, tag, make_download_window(app),
-                   std::move(refresh_on_ui_thread));
+    app.installs.launch(app.paths, app.settings, name, tag, make_download_window(app),
+                        std::move(refresh_on_ui_thread));
 }
 
 }  // namespace mg

@@ -8,6 +8,12 @@ LauncherApp::LauncherApp() : ui_root(new QWidget()) {
 
 LauncherApp::~LauncherApp() {
     delete ui_root.data();
+    stop_work();
+}
+
+void LauncherApp::stop_work() {
+    jobs.stop();
+    installs.stop_all();
 }
 
 }  // namespace mg

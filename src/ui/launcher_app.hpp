@@ -4,12 +4,15 @@
 #include <QWidget>
 #include <string>
 
+#include "app/install_workers.hpp"
+#include "app/job_queue.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/settings.hpp"
 #include "slots/live_save.hpp"
 #include "slots/save_summary.hpp"
 #include "ui/pictures.hpp"
 #include "ui/qt_interaction.hpp"
+#include "ui/qt_job_runner.hpp"
 
 namespace mg {
 
@@ -19,7 +22,7 @@ namespace mg {
 struct LauncherApp {
     // Makes the hidden UI root that owns every window. Make it after the QApplication.
     LauncherApp();
-    // Destroys the UI root with every window still open.
+    // Destroys the UI root with every window still open, then stops the work (stop_work).
     ~LauncherApp();
     LauncherApp(const LauncherApp&) = delete;
     LauncherApp& operator=(const LauncherApp&) = delete;
@@ -36,6 +39,17 @@ struct LauncherApp {
     SaveStamp save_stamp;
     // Message boxes owned by the UI root, sound cues from the launcher folder.
     QtInteraction interaction{*this};
+    // The one queue of the jobs that change the live save folder or a slot (Run's load, the
+    // sync), and its hand-over of their reports to the UI thread.
+    JobQueue jobs;
+    QtJobRunner job_runner{jobs};
+    // The installs of builds, each on a worker thread of its own.
+    InstallWorkers installs;
+
+    // UI thread, as the launcher ends: the running job gives up at its next stop point, waiting
+    // jobs are dropped, running installs stop at their next hand-over; returns once all have
+    // ended. Later calls do nothing more.
+    void stop_work();
 };
 
 }  // namespace mg

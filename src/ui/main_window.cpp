@@ -125,9 +125,15 @@ void MainWindow::build_versions_panel() {
             guarded(app_, [this](bool) { open_new_version_dialog(); }));
 }
 
-// A live marker that cannot be read stops the building right after the saves box.
+// A live marker that cannot be read stops the building right after the saves box. The slot
+// buttons ignore a press while a load or sync runs: it may be copying from or into the slot.
 void MainWindow::build_saves_panel() {
     const ButtonPictures& pictures = app_.pictures;
+    auto unless_busy = [this](void (MainWindow::*command)()) {
+        if (!busy_with_a_job()) {
+            (this->*command)();
+        }
+    };
     QWidget* panel = make_panel(this, "saves", 0.75);
     Packer packer(panel);
     packer.top(make_label(panel, "label_winmenu_saves", "Saves", 18, Qt::white), 10, 10);
@@ -141,21 +147,23 @@ void MainWindow::build_saves_panel() {
                               "picture_erase_0");
     place_button(erase, 0.15);
     connect(erase, &QPushButton::clicked, this,
-            guarded(app_, [this](bool) { delete_save_command(); }));
+            guarded(app_, [unless_busy](bool) { unless_busy(&MainWindow::delete_save_command); }));
     auto* rename = make_button(panel, "button_winmenu_renamesave", pictures.picture_rename_0,
                                "picture_rename_0");
     place_button(rename, 0.38);
-    connect(rename, &QPushButton::clicked, this,
-            guarded(app_, [this](bool) { open_rename_save_dialog(); }));
+    connect(rename, &QPushButton::clicked, this, guarded(app_, [unless_busy](bool) {
+                unless_busy(&MainWindow::open_rename_save_dialog);
+            }));
     auto* add =
         make_button(panel, "button_winmenu_newsave", pictures.picture_new_0, "picture_new_0");
     place_button(add, 0.62);
     connect(add, &QPushButton::clicked, this,
-            guarded(app_, [this](bool) { open_new_save_dialog(); }));
+            guarded(app_, [unless_busy](bool) { unless_busy(&MainWindow::open_new_save_dialog); }));
     auto* save =
         make_button(panel, "button_winmenu_save", pictures.picture_save_0, "picture_save_0");
     place_button(save, 0.85);
-    connect(save, &QPushButton::clicked, this, guarded(app_, [this](bool) { save_command(); }));
+    connect(save, &QPushButton::clicked, this,
+            guarded(app_, [unless_busy](bool) { unless_busy(&MainWindow::save_command); }));
 
     const QColor summary_colour("#ffffff");
     label_winmenu_save_save_ = make_label(panel, "label_winmenu_save_save", "", 15, summary_colour);

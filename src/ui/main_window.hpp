@@ -4,15 +4,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <exception>
 #include <functional>
 #include <string>
 
+#include "core/job.hpp"
+#include "slots/live_save.hpp"
 #include "slots/save_summary.hpp"
 #include "ui/quit.hpp"
 
 namespace mg {
 
 struct LauncherApp;
+class SavingPopup;
 
 // The main window `win_menu`: the builds and slots panels, the Run button and the version
 // label, kept up to date by its refresh cycle. Its close button ends the launcher. Lives on the
@@ -38,6 +42,11 @@ class MainWindow : public QuitOnCloseWindow {
     // through. The cycle does not show a failure again while it lasts.
     const std::string& last_tick_failure() const { return last_tick_failure_; }
 
+    // A load or sync of this window has not ended yet on the UI thread, or the launcher's job
+    // queue runs or holds a job. Meanwhile the watch does not look at the live save folder, and
+    // presses of Run (not Kill), Save and the other slot buttons are ignored.
+    bool busy_with_a_job() const;
+
     // The openers of the four name dialogs. Each returns at once.
     void open_new_version_dialog();
     void open_new_save_dialog();
@@ -57,11 +66,18 @@ class MainWindow : public QuitOnCloseWindow {
     void arm_next_tick();
     void show_run_state(bool running);
     void summary_panel_step();
+    // Looks at the live save folder and hands a sync that is due to the job queue.
     void watch_panel_step();
+    // On the UI thread, as a sync of the watch ends.
+    void end_sync(const JobEnd<bool>& end, const SaveStamp& seen_before, WatchFinding finding,
+                  SavingPopup* popup);
+    // A failing sync is shown once while it fails the same way; the report waits for the
+    // player's answer and no tick runs inside it.
+    void report_sync_failure(const std::exception_ptr& failure);
     void paint_summary();
 
     // The commands of the buttons. Each reads the boxes' texts when it runs.
-    void run_command();  // run_mossgrove, or the kill while the game runs
+    void run_command();  // the load as a job then the start cue, or the kill while the game runs
     void delete_version_command();
     void delete_save_command();
     void save_command();
@@ -83,6 +99,10 @@ class MainWindow : public QuitOnCloseWindow {
     // As the last tick found it: the Run button kills the game while it runs.
     bool game_running_ = false;
     std::string last_tick_failure_;
+    // The message of the last sync, when it failed; cleared once a sync goes through.
+    std::string last_sync_failure_;
+    // Jobs this window gave whose end has not yet been handled on the UI thread.
+    int jobs_in_flight_ = 0;
 };
 
 // Builds the main window (destroying the splash first) and starts its refresh cycle. The window

@@ -11,6 +11,8 @@ namespace mg {
 
 void quit_app(LauncherApp& app) {
     console_line("Fermeture en cours..");
+    // No job or install outlives the windows it reports to.
+    app.stop_work();
     if (app.ui_root) {
         // Deferred: quit_app runs inside a window's close handler, which must return first.
         app.ui_root->deleteLater();

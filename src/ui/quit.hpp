@@ -6,8 +6,8 @@ namespace mg {
 
 struct LauncherApp;
 
-// Ends the launcher: prints "Fermeture en cours..", destroys the UI root with every window,
-// and leaves the event loop.
+// Ends the launcher: prints "Fermeture en cours..", stops the launcher's jobs and installs
+// (LauncherApp::stop_work), destroys the UI root with every window, and leaves the event loop.
 void quit_app(LauncherApp& app);
 
 // A window of the UI root whose close button ends the launcher. The close itself is refused:

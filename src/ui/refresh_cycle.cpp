@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/error_report.hpp"
+#include "app/sync.hpp"
 #include "builds/game.hpp"
 #include "builds/version_store.hpp"
 #include "slots/live_save.hpp"
@@ -89,27 +90,82 @@ void MainWindow::summary_panel_step() {
 }
 
 void MainWindow::watch_panel_step() {
-    QPointer<SavingPopup> popup;
+    // A load or sync changes the live save folder or a slot: the look waits until it has ended,
+    // so a sync never starts during another job.
+    if (busy_with_a_job()) {
+        return;
+    }
     const SaveStamp seen_before = app_.save_stamp;
-    bool synced = false;
+    WatchFinding finding = WatchFinding::nothing;
     try {
-        synced = watch_step(app_.paths, app_.save_stamp, [this, &popup] {
-            popup = new SavingPopup(app_);
-            popup->show();
-        });
+        finding = look_at_live_save(app_.paths, app_.save_stamp);
     } catch (...) {
+        app_.save_stamp = seen_before;
+        throw;
+    }
+    if (finding == WatchFinding::nothing) {
+        return;
+    }
+    QPointer<SavingPopup> popup;
+    if (finding == WatchFinding::new_save) {
+        popup = new SavingPopup(app_);
+        popup->show();
+    }
+    ++jobs_in_flight_;
+    auto on_end = [window = QPointer<MainWindow>(this), seen_before, finding,
+                   popup](JobEnd<bool> end) {
+        if (window) {
+            window->end_sync(end, seen_before, finding, popup);
+        } else if (popup) {
+            popup->close();
+        }
+    };
+    app_.job_runner.submit(make_sync_job(app_.paths, finding, {},
+                                         app_.job_runner.here(Job::EndHandler<bool>(on_end))));
+}
+
+void MainWindow::end_sync(const JobEnd<bool>& end, const SaveStamp& seen_before,
+                          WatchFinding finding, SavingPopup* popup) {
+    --jobs_in_flight_;
+    if (end.failed()) {
         // The save has not reached its slot: the next tick tries again (a file the game held
         // open for a moment is free by then), and no pop-up stays claiming to save.
         app_.save_stamp = seen_before;
-        if (popup) {
+        if (popup != nullptr) {
             popup->close();
         }
-        throw;
+        if (!end.stopped()) {
+            report_sync_failure(end.failure());
+        }
+        return;
     }
-    if (synced) {
+    app_.save_stamp.slot_may_lag = end.result();
+    last_sync_failure_.clear();
+    if (finding == WatchFinding::new_save) {
         app_.interaction.play_sound("save.wav");
         if (popup != nullptr) {
             popup->close_later();
+        }
+    }
+}
+
+void MainWindow::report_sync_failure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        const std::string message = short_failure_message(error);
+        if (message == last_sync_failure_) {
+            return;
+        }
+        last_sync_failure_ = message;
+        // As for a failing tick, the next tick is armed only once the report is answered.
+        if (next_tick_) {
+            next_tick_->stop();
+        }
+        const QPointer<MainWindow> window(this);
+        report_failure(app_, error);
+        if (window) {
+            arm_next_tick();
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/install_workers.hpp"
 #include "app/update_check.hpp"
 #include "builds/installer.hpp"
 #include "core/console.hpp"
@@ -85,7 +84,7 @@ int run_launcher(LauncherApplication& application, LauncherApp& app) {
     }
     const int status = application.exec();
     delete app.ui_root.data();
-    stop_installs();
+    app.stop_work();
     return status;
 }
 

@@ -113,6 +113,8 @@ class Installer : public ::testing::Test {
     LauncherSettings settings_;
     LauncherFolder folder_;
     RecordingView view_;
+    // Last, so that its workers end before the folder and the settings they use.
+    InstallWorkers installs_;
     std::atomic<int> refreshes_{0};
 };
 
@@ -425,8 +427,8 @@ TEST_F(Installer, AFailedWorkerWritesItsTraceToTheErrorOutput) {
     auto view = std::make_shared<RecordingView>();
     ::testing::internal::CaptureStderr();
 
-    launch_install(folder_.paths(), settings_, "new", "v1.08", view, [] {});
-    wait_for_installs();
+    installs_.launch(folder_.paths(), settings_, "new", "v1.08", view, [] {});
+    installs_.wait_all();
 
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Traceback"), std::string::npos) << errors;
@@ -448,10 +450,11 @@ TEST_F(Installer, TwoInstallsAtOnceEachGetTheirOwnArchive) {
     std::atomic<int> refreshes{0};
     ::testing::internal::CaptureStderr();
 
-    launch_install(folder_.paths(), settings_, "first", "v1.06", first_view, [&] { ++refreshes; });
-    launch_install(folder_.paths(), settings_, "second", "v1.00", second_view,
-                   [&] { ++refreshes; });
-    wait_for_installs();
+    installs_.launch(folder_.paths(), settings_, "first", "v1.06", first_view,
+                     [&] { ++refreshes; });
+    installs_.launch(folder_.paths(), settings_, "second", "v1.00", second_view,
+                     [&] { ++refreshes; });
+    installs_.wait_all();
 
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(refreshes, 2);
@@ -470,10 +473,10 @@ TEST_F(Installer, StoppingEndsAStalledTransferPromptlyAndQuietly) {
     std::atomic<int> refreshes{0};
     ::testing::internal::CaptureStderr();
 
-    launch_install(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
+    installs_.launch(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
     ASSERT_TRUE(view->wait_for_calls(2));
     const auto started = std::chrono::steady_clock::now();
-    stop_installs();
+    installs_.stop_all();
     const auto waited = std::chrono::steady_clock::now() - started;
 
     // The transfer itself would only give up after a minute of silence.

@@ -75,7 +75,7 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
     use_game_live_folder(environment, 300);
     const auto launcher_folder = folder.paths().launcher_folder;
 
-    open_main_window(app);
+    MainWindow* window = open_main_window(app);
     ASSERT_TRUE(wait_until([&] { return run_picture() == "picture_run_0"; }));
 
     // Install the build: the default tag, under a name of our own.
@@ -109,6 +109,8 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder.saves() / "A" / file)) << file;
     }
 
+    // The slot buttons wait for the last sync of the game's saves.
+    ASSERT_TRUE(wait_until([&] { return !window->busy_with_a_job(); }));
     fill_dialog("button_winmenu_renamesave", "win_renamesave", "entry_rename_name",
                 "button_rename_rename", "B");
     EXPECT_EQ(read_marker_name(folder.saves() / "B"), "B");

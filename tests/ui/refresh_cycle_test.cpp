@@ -180,8 +180,10 @@ TEST_F(RefreshCycleTest, NewSaveOpensThePopUpThatClosesTwoAndAHalfSecondsAfterTh
     start();
 
     ASSERT_TRUE(wait_until([&] { return !open_windows("win_save").empty(); }));
-    const auto synced_at = std::chrono::steady_clock::now();
     QWidget* popup = open_windows("win_save").front();
+    // The sync runs as a job; the pop-up is open while it copies.
+    ASSERT_TRUE(wait_until([&] { return !window->busy_with_a_job(); }));
+    const auto synced_at = std::chrono::steady_clock::now();
     EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "new progress");
     EXPECT_NE(console.text().find("sauvegarde dans LOCAL MOSSGROVE (A)"), std::string::npos);
 
