@@ -7,6 +7,7 @@
 
 #include "app/error_report.hpp"
 #include "app/sync.hpp"
+#include "app/user_texts.hpp"
 #include "builds/game.hpp"
 #include "builds/version_store.hpp"
 #include "slots/live_save.hpp"
@@ -142,7 +143,7 @@ void MainWindow::end_sync(const JobEnd<bool>& end, const SaveStamp& seen_before,
     app_.save_stamp.slot_may_lag = end.result();
     last_sync_failure_.clear();
     if (finding == WatchFinding::new_save) {
-        app_.interaction.play_sound("save.wav");
+        app_.interaction.play_sound(std::string(user_texts::cue_live_saved));
         if (popup != nullptr) {
             popup->close_later();
         }
