@@ -5,6 +5,9 @@
 //   Run, as a job:          its load on the job queue through the Qt adapter, the cue on the UI
 //   thread sync, on the UI thread: watch_step called from a UI callback, as the refresh tick does
 //   today sync, as a job:         the quick look on the UI thread, the copy on the job queue
+//   Run, through the window:  a click on the main window's Run button, until its job has ended
+//   sync, through the window: an immediate refresh of the main window that finds a new save,
+//                             until its sync job has ended
 // The UI thread's pauses are seen by a timer that ticks every millisecond and keeps the longest
 // time between two ticks (and from the start and to the end of the work).
 // Usage: QT_QPA_PLATFORM=offscreen jobs_bench [runs]
@@ -12,7 +15,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -33,6 +38,10 @@
 #include "core/interaction.hpp"
 #include "slots/live_save.hpp"
 #include "slots/marker.hpp"
+#include "slots/save_summary.hpp"
+#include "ui/launcher_app.hpp"
+#include "ui/main_window.hpp"
+#include "ui/pictures.hpp"
 #include "ui/qt_job_runner.hpp"
 
 namespace {
@@ -127,6 +136,26 @@ double longest_pause_ms(const std::function<void(std::function<void()>)>& work) 
     return ms(longest);
 }
 
+// Calls `done` on the UI thread once `window` has no load or sync left.
+void when_idle(mg::MainWindow* window, std::function<void()> done) {
+    auto* poll = new QTimer(window);
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll, done = std::move(done)] {
+        if (!window->busy_with_a_job()) {
+            poll->deleteLater();
+            done();
+        }
+    });
+    poll->start(1);
+}
+
+// An immediate refresh of `window`, then waits until the sync it may have started has ended.
+void refresh_and_settle(mg::MainWindow* window) {
+    QEventLoop loop;
+    window->refresh();
+    when_idle(window, [&] { loop.quit(); });
+    loop.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +246,58 @@ int main(int argc, char** argv) {
     }
     queue.stop();
 
+    // The window's own path: the launcher's queue and runner, the Run button, the refresh tick.
+    std::vector<double> run_window, sync_window;
+    {
+        mg::LauncherApp app;
+        for (const auto& entry : fs::directory_iterator(MG_SHIPPED_DIR)) {
+            fs::copy_file(entry.path(), paths.launcher_folder / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+        app.paths = paths;
+        app.settings = settings;
+        app.room_table = mg::load_room_table(paths.launcher_folder / "rooms.json");
+        app.pictures = mg::load_button_pictures(paths.launcher_folder);
+        app.screen_width = 1920;
+        app.screen_height = 1080;
+        app.save_stamp = mg::take_initial_stamp(paths);
+        mg::MainWindow* window = mg::start_win_menu(app);
+        auto* run_button = window->findChild<QPushButton*>("button_winmenu_start");
+        window->findChild<QComboBox*>("combobox_winmenu_saveslist")->setEditText("big");
+        window->findChild<QComboBox*>("combobox_winmenu_versionslist")->setEditText("quick");
+        try {
+            for (int i = 0; i < runs; ++i) {
+                before_load();
+                // The tick would sync the touched live folder first; let it, before measuring.
+                refresh_and_settle(window);
+                run_window.push_back(longest_pause_ms([&](std::function<void()> done) {
+                    run_button->click();
+                    if (!window->busy_with_a_job()) {
+                        std::fprintf(stderr, "the Run button started no load\n");
+                        std::exit(1);
+                    }
+                    when_idle(window, std::move(done));
+                }));
+                refresh_and_settle(window);
+
+                before_sync();
+                sync_window.push_back(longest_pause_ms([&](std::function<void()> done) {
+                    window->refresh();
+                    if (!window->busy_with_a_job()) {
+                        std::fprintf(stderr, "the refresh found no new save\n");
+                        std::exit(1);
+                    }
+                    when_idle(window, std::move(done));
+                }));
+                refresh_and_settle(window);
+            }
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "the window failed: %s\n", failure.what());
+            return 1;
+        }
+        app.stop_work();
+    }
+
     const double copy_ms = median(copy);
     const auto line = [&](const char* what, const std::vector<double>& pauses, const char* goal) {
         const double pause = median(pauses);
@@ -229,6 +310,8 @@ int main(int argc, char** argv) {
     line("Run, as a job", run_job, " (goal <= 0.05)");
     line("sync, on the UI thread", sync_ui, "");
     line("sync, as a job", sync_job, " (goal <= 0.05)");
+    line("Run, through the window", run_window, " (goal <= 0.05)");
+    line("sync, through the window", sync_window, " (goal <= 0.05)");
 
     fs::remove_all(root);
     return 0;
