@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
         app.screen_width = 1920;
         app.screen_height = 1080;
         app.save_stamp = mg::take_initial_stamp(paths);
-        mg::MainWindow* window = mg::start_win_menu(app);
+        mg::MainWindow* window = mg::open_main_window(app);
         auto* run_button = window->findChild<QPushButton*>("button_winmenu_start");
         window->findChild<QComboBox*>("combobox_winmenu_saveslist")->setEditText("big");
         window->findChild<QComboBox*>("combobox_winmenu_versionslist")->setEditText("quick");
