@@ -132,20 +132,11 @@ HttpsTestServer::HttpsTestServer() {
                                   : "port " + std::to_string(port_) + " not accepting within 10 s");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // One verified round trip proves TLS and the CA work before any test runs. Wine's Schannel
-    // now and then fails a chain check it passes on the next try, so a few tries are allowed; a
-    // wrong CA or a broken server fails every one.
-    constexpr int tries = 3;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            control("GET", "requests");
-            return;
-        } catch (const std::exception& e) {
-            if (attempt == tries) {
-                fail_start(e.what());
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // One verified round trip proves TLS and the CA work before any test runs.
+    try {
+        control("GET", "requests");
+    } catch (const std::exception& e) {
+        fail_start(e.what());
     }
 }
 
