@@ -1,6 +1,7 @@
 #include "test_certificates.hpp"
 
 #include "child_process.hpp"
+#include "signature_shape.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -57,11 +58,11 @@ void run_openssl(const std::vector<std::string>& args, const std::string& log) {
     }
 }
 
-void make_certificates(CertificateFolder& folder) {
-    folder.dir = make_temp_dir("mg-test-ca-");
-    const std::string native = folder.dir + "/";
+// Makes the CA and the server certificate into `folder.dir`, overwriting earlier ones.
+void make_certificate_files(const std::string& folder_dir) {
+    const std::string native = folder_dir + "/";
     // openssl may be the build machine's own program (under Wine): it is given its own paths.
-    const std::string d = program_path(folder.dir) + "/";
+    const std::string d = program_path(folder_dir) + "/";
     const std::string config = d + "openssl.cnf", log = native + "openssl.log";
     std::ofstream(from_utf8(native + "openssl.cnf")) << kOpensslConfig;
     // EC P-256 keys: generated in milliseconds, accepted everywhere.
@@ -86,7 +87,27 @@ void make_certificates(CertificateFolder& folder) {
                  d + "ca.key", "-set_serial", std::to_string(serial), "-days", "30", "-sha256",
                  "-extfile", config, "-extensions", "server_ext", "-out", d + "server.pem"},
                 log);
+}
+
+// P-256 signature numbers are 32 bytes long, but one in 128 or so starts with a zero byte.
+constexpr std::size_t p256_number_bytes = 32;
+
+void make_certificates(CertificateFolder& folder) {
+    folder.dir = make_temp_dir("mg-test-ca-");
+    const std::string native = folder.dir + "/";
     folder.files = {native + "ca.pem", native + "server.pem", native + "server.key"};
+    // Wine refuses a chain with a short signature number (see signature_shape.hpp): such
+    // certificates are made again, so tests under Wine never fail for want of luck.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        make_certificate_files(folder.dir);
+        if (signature_parts_are_full_length(read_text_file(folder.files.ca_file),
+                                            p256_number_bytes) &&
+            signature_parts_are_full_length(read_text_file(folder.files.cert_file),
+                                            p256_number_bytes)) {
+            return;
+        }
+    }
+    throw std::runtime_error("openssl made no certificates with full-length signatures");
 }
 
 }  // namespace
