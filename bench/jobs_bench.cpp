@@ -36,6 +36,7 @@
 #include "core/console.hpp"
 #include "core/copy_tree.hpp"
 #include "core/interaction.hpp"
+#include "save_folders.hpp"
 #include "slots/live_save.hpp"
 #include "slots/marker.hpp"
 #include "slots/save_summary.hpp"
@@ -50,7 +51,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int slot_files = 200;
-constexpr std::size_t file_size = 50 * 1024 * 1024 / slot_files;
+constexpr std::size_t slot_bytes = 50 * 1024 * 1024;
 
 double ms(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -69,11 +70,6 @@ class Silent : public mg::Interaction {
     void open_web_page(const std::string&) override {}
 };
 
-void write_file(const fs::path& file, std::size_t size, char fill) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << std::string(size, fill);
-}
-
 // A launcher folder with slot "big" (200 files, 50 MB) and a build whose game ends at once.
 mg::LauncherPaths make_launcher(const fs::path& root) {
     mg::LauncherPaths paths;
@@ -85,9 +81,7 @@ mg::LauncherPaths make_launcher(const fs::path& root) {
     const fs::path slot = paths.slots_folder / "big";
     fs::create_directories(slot);
     mg::write_new_marker(slot, "big");
-    for (int i = 0; i < slot_files; ++i) {
-        write_file(slot / ("file" + std::to_string(i)), file_size, static_cast<char>('a' + i % 26));
-    }
+    bench::fill_save_folder(slot, slot_files, slot_bytes);
     const fs::path game = paths.builds_folder / "quick" / "MOSSGROVE.exe";
     fs::create_directories(game.parent_path());
     std::ofstream(game) << "#!/bin/sh\nexit 0\n";
@@ -305,7 +299,7 @@ int main(int argc, char** argv) {
                     goal);
     };
     std::printf("reference: copy_tree of a %d-file, %zu MB slot   %9.3f ms (median of %zu)\n",
-                slot_files, slot_files * file_size / (1024 * 1024), copy_ms, copy.size());
+                slot_files, slot_bytes / (1024 * 1024), copy_ms, copy.size());
     line("Run, on the UI thread", run_ui, "");
     line("Run, as a job", run_job, " (goal <= 0.05)");
     line("sync, on the UI thread", sync_ui, "");

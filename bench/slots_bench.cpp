@@ -2,8 +2,8 @@
 // same invocation, and prints the ratios:
 //   tick: the logic of one refresh tick (list 200 slots and 50 builds, the running check, the
 //         summary of a slot, a watch step that finds no change) / starting and reaping `ps -e`
-//   sync: sync_live_save() of a live save folder of 200 files, 50 MB, into an existing slot / `cp -a`
-//   sync of a rewritten save: the same after the game wrote every file anew (each file then is
+//   sync: sync_live_save() of a live save folder of 200 files, 50 MB, into an existing slot / `cp
+//   -a` sync of a rewritten save: the same after the game wrote every file anew (each file then is
 //         written and flushed to the disk) / `cp -a` onto an existing copy, which flushes nothing
 // Usage: slots_bench [runs]
 
@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "core/console.hpp"
 #include "core/file_system.hpp"
 #include "core/launcher_paths.hpp"
+#include "save_folders.hpp"
 #include "slots/live_save.hpp"
 #include "slots/save_summary.hpp"
 #include "slots/slot_store.hpp"
@@ -68,14 +68,6 @@ void run_program(std::vector<std::string> arguments) {
     waitpid(pid, &status, 0);
 }
 
-void write_bytes(const fs::path& file, std::size_t size, std::mt19937& random) {
-    std::string content(size, '\0');
-    for (auto& c : content) {
-        c = static_cast<char>(random());
-    }
-    std::ofstream(file, std::ios::binary) << content;
-}
-
 mg::LauncherPaths make_paths(const fs::path& root) {
     mg::LauncherPaths paths;
     paths.launcher_folder = root / "launcher";
@@ -93,7 +85,6 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("mossgrove-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
     const mg::LauncherPaths paths = make_paths(root);
-    std::mt19937 random(42);
     std::ostringstream quiet;
     mg::ConsoleRedirect redirect(quiet);
 
@@ -109,13 +100,8 @@ int main(int argc, char** argv) {
         fs::create_directories(paths.builds_folder / ("build " + std::to_string(i)));
     }
     // The live save folder: 200 files, 50 MB in all.
-    fs::create_directories(paths.live_save_folder);
-    for (int i = 0; i < 200; ++i) {
-        write_bytes(paths.live_save_folder / ("file" + std::to_string(i)), 50'000'000 / 200,
-                    random);
-    }
-    std::ofstream(paths.live_save_folder / "Mossgrove_Launcher.ini")
-        << "[Info]\nname = slot 0\n\n";
+    bench::fill_save_folder(paths.live_save_folder, 200, 50'000'000);
+    std::ofstream(paths.live_save_folder / "Mossgrove_Launcher.ini") << "[Info]\nname = slot 0\n\n";
     mg::RoomTable rooms = nlohmann::json::object();
     for (int i = 0; i < 300; ++i) {
         rooms[std::to_string(i)] = "Room " + std::to_string(i);

@@ -8,6 +8,7 @@
 #include "core/durable_files.hpp"
 #include "core/file_attributes.hpp"
 #include "core/file_system.hpp"
+#include "core/quick_check.hpp"
 #include "core/text_paths.hpp"
 
 namespace mg {
@@ -27,27 +28,6 @@ fs::path identity_of(const fs::path& folder) {
     std::error_code error;
     fs::path canonical = fs::canonical(folder, error);
     return error ? folder : canonical;
-}
-
-// Same size, modification time and read-only flag: the file the game left is already there.
-bool already_there(const fs::path& source, const FileStamp& stamp, const fs::path& target) {
-    if (!is_file(target)) {
-        return false;
-    }
-    std::error_code error;
-    const auto source_size = fs::file_size(source, error);
-    const auto target_size = error ? 0 : fs::file_size(target, error);
-    if (error || source_size != target_size) {
-        return false;
-    }
-    try {
-        const FileStamp there = read_stamp(target);
-        return there.modification_time == stamp.modification_time &&
-               there.modification_fraction == stamp.modification_fraction &&
-               there.attributes == stamp.attributes;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 void remove_quietly(const fs::path& file) {
@@ -156,6 +136,15 @@ class TreeCopy {
     void apply_folder_stamps() const {
         for (const FolderStamp& folder : folder_stamps) {
             try {
+                // A folder that already has them (nothing changed inside) is not written to.
+                const FileStamp there = read_stamp(folder.folder);
+                if (there.access_time == folder.stamp.access_time &&
+                    there.access_fraction == folder.stamp.access_fraction &&
+                    there.modification_time == folder.stamp.modification_time &&
+                    there.modification_fraction == folder.stamp.modification_fraction &&
+                    there.attributes == folder.stamp.attributes) {
+                    continue;
+                }
                 apply_stamp(folder.folder, folder.stamp);
             } catch (const std::exception&) {
                 // Ignored like their reading.
@@ -174,6 +163,8 @@ class TreeCopy {
     }
 
     std::vector<CopyFailure> failures;
+    // Files that changed during every try of their copy; each with the words copy_tree reports.
+    std::vector<CopyFailure> still_changing;
 
   private:
     void write_sub_folder(const fs::path& source, const fs::path& target,
@@ -192,28 +183,43 @@ class TreeCopy {
 
     void write_file(const fs::path& source, const fs::path& target) {
         // Read before the content: reading a file may move its access time.
-        const FileStamp stamp = read_stamp(source);
-        if (already_there(source, stamp, target)) {
+        QuickLook before = quick_look(source);
+        if (passes_quick_check(before, target)) {
             return;
         }
         if (!journal_) {
             // Written before the first temporary file, so a kill from here on is put right.
             journal_.emplace(destination_, created_destination_);
         }
-        const fs::path temporary = temporary_sibling(target);
-        try {
-            std::error_code error;
-            fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-            if (error) {
-                raise_file_error(error, "cannot copy", source, target);
+        for (int tries = 1;; ++tries) {
+            const fs::path temporary = temporary_sibling(target);
+            try {
+                std::error_code error;
+                fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
+                if (error) {
+                    raise_file_error(error, "cannot copy", source, target);
+                }
+                const QuickLook after = quick_look(source);
+                if (unchanged_between(before, after)) {
+                    begin_flush(temporary);
+                    apply_stamp(temporary, before.stamp);
+                    pending.push_back({temporary, target});
+                    return;
+                }
+                // Rewritten during the copy: the temporary file may hold part of each version.
+                remove_quietly(temporary);
+                if (tries == copy_tries) {
+                    still_changing.push_back({source, target,
+                                              "it changed while it was copied, " +
+                                                  std::to_string(copy_tries) + " times in a row"});
+                    return;
+                }
+                before = after;
+            } catch (...) {
+                remove_quietly(temporary);
+                throw;
             }
-            begin_flush(temporary);
-            apply_stamp(temporary, stamp);
-        } catch (...) {
-            remove_quietly(temporary);
-            throw;
         }
-        pending.push_back({temporary, target});
     }
 
     // Left by an earlier copy that was killed; never a part of the save.
@@ -237,7 +243,16 @@ class TreeCopy {
 CopyTreeError::CopyTreeError(std::vector<CopyFailure> failures)
     : LauncherError(ErrorKind::copy, describe(failures)), failures_(std::move(failures)) {}
 
-std::size_t copy_tree(const fs::path& source, const fs::path& destination, bool allow_existing) {
+namespace {
+
+struct CopyResult {
+    TreeCopyOutcome outcome;
+    std::vector<CopyFailure> failures;
+    std::vector<CopyFailure> still_changing;
+};
+
+CopyResult copy_tree_gathering(const fs::path& source, const fs::path& destination,
+                               bool allow_existing) {
     // A copy into or out of a folder that was cut short is put right first.
     finish_interrupted_copy(source);
     const std::vector<fs::path> entries = list_entries(source);
@@ -250,20 +265,43 @@ std::size_t copy_tree(const fs::path& source, const fs::path& destination, bool 
     }
 
     TreeCopy copy(destination, !existed);
-    std::size_t placed = 0;
+    CopyResult result;
     try {
         std::vector<fs::path> path{identity_of(source)};
         copy.write_folder(source, entries, destination, path);
-        placed = copy.commit();
+        result.outcome.files_written = copy.commit();
     } catch (...) {
         copy.discard();
         throw;
     }
     copy.apply_folder_stamps();
-    if (!copy.failures.empty()) {
-        throw CopyTreeError(std::move(copy.failures));
+    for (const CopyFailure& file : copy.still_changing) {
+        result.outcome.still_changing.push_back(file.source);
     }
-    return placed;
+    result.failures = std::move(copy.failures);
+    result.still_changing = std::move(copy.still_changing);
+    return result;
+}
+
+}  // namespace
+
+std::size_t copy_tree(const fs::path& source, const fs::path& destination, bool allow_existing) {
+    CopyResult result = copy_tree_gathering(source, destination, allow_existing);
+    result.failures.insert(result.failures.end(), result.still_changing.begin(),
+                           result.still_changing.end());
+    if (!result.failures.empty()) {
+        throw CopyTreeError(std::move(result.failures));
+    }
+    return result.outcome.files_written;
+}
+
+TreeCopyOutcome copy_tree_changes(const fs::path& source, const fs::path& destination,
+                                  bool allow_existing) {
+    CopyResult result = copy_tree_gathering(source, destination, allow_existing);
+    if (!result.failures.empty()) {
+        throw CopyTreeError(std::move(result.failures));
+    }
+    return std::move(result.outcome);
 }
 
 }  // namespace mg

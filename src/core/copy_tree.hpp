@@ -30,8 +30,18 @@ class CopyTreeError : public LauncherError {
 // - The destination is created with missing parents; an existing one is refused unless
 //   `allow_existing` is set.
 // - Each file gets its content, then its access and modification times and read-only flag.
-//   A file whose namesake in the destination already has its size, modification time and
-//   read-only flag is left as it is: it is the same file, and rewriting it costs a flush.
+//   A file whose namesake in the destination passes the quick check (same size, modification
+//   time and read-only flag; quick_check.hpp) is left as it is, neither opened nor read: it is
+//   the same file, and rewriting it costs a flush. A tree where nothing changed thus costs only
+//   listings and a few metadata reads per file: no journal, no flush, no write. As the quick
+//   check goes, a file whose content changed while its size and modification time stayed is
+//   not copied.
+// - A file that was rewritten while it was being copied (its size or modification time after the
+//   copy differ from before it) is copied again, up to `copy_tries` times in all, so a copy that
+//   may hold half of each version never lands. A file that changed during every try is not
+//   placed: its namesake in the destination stays as it was (or absent), a whole older file whose
+//   stamp no longer matches the source, so the next copy tries it again. copy_tree reports it as
+//   a failure; copy_tree_changes returns it.
 // - Links are followed; a folder that is already being copied further up (a link back to it)
 //   is not entered again but reported as a failure. Files that exist only in the destination
 //   stay. Temporary files and journals of the copy itself are never copied (is_copy_bookkeeping).
@@ -46,5 +56,22 @@ class CopyTreeError : public LauncherError {
 // - Each destination folder gets its source folder's times last; that step may fail silently.
 std::size_t copy_tree(const std::filesystem::path& source, const std::filesystem::path& destination,
                       bool allow_existing);
+
+// How many times a file being rewritten during its copy is copied before it is left for later.
+inline constexpr int copy_tries = 3;
+
+// What copy_tree_changes did.
+struct TreeCopyOutcome {
+    std::size_t files_written = 0;
+    // Source files that changed during each of their `copy_tries` copies, left for a later copy.
+    std::vector<std::filesystem::path> still_changing;
+};
+
+// copy_tree for a source that may be written while it is copied, as the live save folder is
+// while the game runs: the same copy, except that a file that changed during every try is no
+// failure but returned in `still_changing` (its namesake in the destination is left as it was).
+// Throws CopyTreeError for the other failures, as copy_tree does.
+TreeCopyOutcome copy_tree_changes(const std::filesystem::path& source,
+                                  const std::filesystem::path& destination, bool allow_existing);
 
 }  // namespace mg

@@ -14,6 +14,7 @@
 #include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 #include "platform/folder_listing.hpp"
+#include "slots/live_kept_in_slot.hpp"
 #include "slots/marker.hpp"
 #include "slots/utf8_boundary.hpp"
 
@@ -156,6 +157,12 @@ void prune_backups(const std::filesystem::path& folder, const std::vector<std::s
 std::optional<std::filesystem::path> keep_live_backup(const LauncherPaths& paths,
                                                       std::chrono::system_clock::time_point now) {
     if (!holds_anything(paths.live_save_folder)) {
+        return std::nullopt;
+    }
+    // Nothing would be lost: the slot the folder came from already holds every file of it.
+    if (const auto slot = slot_keeping_live_save(paths)) {
+        console_line("no backup of LOCAL MOSSGROVE: every file is already in the save (" + *slot +
+                     ")");
         return std::nullopt;
     }
     const auto folder = paths.launcher_folder / "backups";

@@ -28,7 +28,11 @@ void sync_live_save(const LauncherPaths& paths) {
     require_plain_folder_name(slot, "save");
     console_line("sauvegarde la save de LOCAL MOSSGROVE au Laucher");
     console_line("copie");
-    copy_tree(paths.live_save_folder, join_name(paths.slots_folder, slot), true);
+    const TreeCopyOutcome outcome =
+        copy_tree_changes(paths.live_save_folder, join_name(paths.slots_folder, slot), true);
+    for (const auto& file : outcome.still_changing) {
+        console_line("still being written, left for the next copy: " + utf8_from_path(file));
+    }
     console_line("sauvegarde dans LOCAL MOSSGROVE (" + slot + ")");
 }
 
@@ -40,7 +44,10 @@ bool catch_up_slot(const LauncherPaths& paths) {
     if (!is_plain_folder_name(slot)) {
         return false;
     }
-    return copy_tree(paths.live_save_folder, join_name(paths.slots_folder, slot), true) > 0;
+    const TreeCopyOutcome outcome =
+        copy_tree_changes(paths.live_save_folder, join_name(paths.slots_folder, slot), true);
+    // A file the game kept rewriting is still to come: the slot lags behind.
+    return outcome.files_written > 0 || !outcome.still_changing.empty();
 }
 
 WatchFinding look_at_live_save(const LauncherPaths& paths, SaveStamp& stamp) {

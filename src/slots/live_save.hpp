@@ -23,7 +23,11 @@ SaveStamp take_initial_stamp(const LauncherPaths& paths);
 // Prints where the live save folder and the slots are, as the load and the sync begin.
 void print_save_folders(const LauncherPaths& paths);
 
-// Copies the live save folder into the slot its marker names.
+// Copies the live save folder into the slot its marker names: only the files that changed by
+// the quick check (copy_tree_changes), so a sync where little changed costs little. A file the
+// game kept rewriting during every try of its copy is left for the next sync or catch-up (the
+// slot keeps its older whole copy) with a line "still being written, left for the next copy:
+// <file>"; watch_step's catch-up follows on the next step. Throws what copy_tree_changes throws.
 void sync_live_save(const LauncherPaths& paths);
 
 // What the quick look of a watch step finds in the live save folder.
@@ -40,9 +44,10 @@ enum class WatchFinding {
 WatchFinding look_at_live_save(const LauncherPaths& paths, SaveStamp& stamp);
 
 // Copies into the slot the live marker names what changed in the live save folder since the
-// last sync, quietly (no console line). Returns whether anything was copied: then the game may
-// still be writing, and the slot may still lag. Nothing happens, and false is returned, without
-// a marker or with one that names no plain folder. Throws what copy_tree throws.
+// last sync, quietly (no console line). Returns whether anything was copied or left because the
+// game kept rewriting it: then the game may still be writing, and the slot may still lag.
+// Nothing happens, and false is returned, without a marker or with one that names no plain
+// folder. Throws what copy_tree_changes throws.
 bool catch_up_slot(const LauncherPaths& paths);
 
 // One watch step of the refresh tick: when the live "file0" has a new modification time,

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/copy_tree.hpp"
 #include "core/file_system.hpp"
+#include "folder_trees.hpp"
 #include "platform/file_attributes.hpp"
 #include "temp_folder.hpp"
 
@@ -21,16 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::read_text;
 using testing::TempFolder;
+using testing::tree_of;
 using testing::write_text;
-
-std::vector<std::string> tree_of(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        names.push_back(entry.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 enum class KilledAt { WhileWriting, AfterCommit, HalfwayThroughRenames };
 

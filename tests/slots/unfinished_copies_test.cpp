@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "core/copy_journal.hpp"
 #include "platform/file_attributes.hpp"
+#include "support/folder_trees.hpp"
 #include "support/launcher_folder.hpp"
 
 namespace mg::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> tree_of(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        names.push_back(entry.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Copies of "file0" and "file9" into `folder` that were killed before or after their commit.
 void killed_copy(const fs::path& folder, bool committed, bool created_folder = false) {
