@@ -19,12 +19,28 @@ inline constexpr std::string_view cue_live_saved =
 inline constexpr std::string_view missing_title = "U stupid";
 inline constexpr std::string_view missing_save = "This save don't exist";
 inline constexpr std::string_view missing_version = "This version don't exist";
+// Restore or delete in the Backups dialog with no backup chosen.
+inline constexpr std::string_view missing_backup = "This backup don't exist";
 
 // The question before a slot or build is deleted.
 inline constexpr std::string_view confirm_delete_title = "Are you sure ?";
 inline constexpr std::string_view confirm_delete_save =
     "Do you want to really reset this timeline ? :)";
 inline constexpr std::string_view confirm_delete_version = "Do you want to realy end now ?";
+inline constexpr std::string_view confirm_delete_backup =
+    "Do you want to really forget this backup ? :)";
+
+// The Backups dialog: its title and headings, the start text of its name field (as New save's),
+// and what a backup of a live save folder that named no slot shows as its slot.
+inline constexpr std::string_view backups_title = "Backups";
+inline constexpr std::string_view backups_name_prompt = "name for the restored save";
+inline constexpr std::string_view backups_name_start = "name";
+inline constexpr std::string_view backups_column_time = "Time";
+inline constexpr std::string_view backups_column_slot = "Save";
+inline constexpr std::string_view backups_column_place = "Place";
+inline constexpr std::string_view backups_column_name = "Name";
+inline constexpr std::string_view backups_column_level = "Level";
+inline constexpr std::string_view backups_no_slot = "unattached";
 
 // The error report's question, under the failure's short message.
 inline constexpr std::string_view error_report_title = "An error has ocurred";

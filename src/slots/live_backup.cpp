@@ -1,8 +1,6 @@
 #include "slots/live_backup.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "core/text_paths.hpp"
 #include "platform/file_attributes.hpp"
 #include "platform/folder_listing.hpp"
+#include "slots/backup_folder.hpp"
 #include "slots/live_kept_in_slot.hpp"
 #include "slots/marker.hpp"
 #include "slots/utf8_boundary.hpp"
@@ -21,39 +20,10 @@
 namespace mg {
 namespace {
 
-constexpr const char* unattached = "unattached";
-// "20261215T101500Z": what every backup's name starts with.
-constexpr std::size_t stamp_length = 16;
+constexpr const char* unattached = unattached_slot_part;
 // Keeps "<stamp>-<name>-<n>" short: a backup's files must stay inside Windows' 260-character
 // paths however long the slot's name (which already stands once in the slot's own path).
 constexpr std::size_t longest_slot_part = 40;
-
-std::string utc_stamp(std::chrono::system_clock::time_point now) {
-    using namespace std::chrono;
-    const auto day = floor<days>(now);
-    const year_month_day date(day);
-    const hh_mm_ss time(floor<seconds>(now - day));
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
-
-bool is_backup_name(const std::string& name) {
-    if (name.size() <= stamp_length || name[stamp_length] != '-') {
-        return false;
-    }
-    for (std::size_t i = 0; i < stamp_length; ++i) {
-        const char c = name[i];
-        const bool wanted = i == 8 ? c == 'T' : i == 15 ? c == 'Z' : c >= '0' && c <= '9';
-        if (!wanted) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Cut at a character boundary, so a long UTF-8 name stays valid text.
 std::string shortened(const std::string& name) {
@@ -84,48 +54,6 @@ std::string live_slot_part(const LauncherPaths& paths) {
 bool holds_anything(const std::filesystem::path& folder) {
     std::error_code error;
     return !list_folder(folder, error).empty();
-}
-
-// "backups"/"order.txt": the backups' names, one a line, oldest first. The names' time stamps
-// cannot order them: the clock may have been set back between two loads.
-constexpr const char* order_file_name = "order.txt";
-
-// The backups standing in `folder`, oldest first. Those the record names come in its order;
-// any it does not know (made before it existed) are older than all of them and go first,
-// ordered by name. Only listed folders count, so the record never names what gets removed.
-std::vector<std::string> backups_in_order(const std::filesystem::path& folder) {
-    std::vector<std::string> unrecorded;
-    for (const std::string& name : list_folder_names(folder)) {
-        if (is_backup_name(name)) {
-            unrecorded.push_back(name);
-        }
-    }
-    std::vector<std::string> recorded;
-    const auto record = folder / order_file_name;
-    if (is_file(record)) {
-        std::istringstream lines(read_file(record));
-        for (std::string name; std::getline(lines, name);) {
-            if (!name.empty() && name.back() == '\r') {
-                name.pop_back();
-            }
-            const auto found = std::find(unrecorded.begin(), unrecorded.end(), name);
-            if (found != unrecorded.end()) {
-                recorded.push_back(name);
-                unrecorded.erase(found);
-            }
-        }
-    }
-    std::sort(unrecorded.begin(), unrecorded.end());
-    unrecorded.insert(unrecorded.end(), recorded.begin(), recorded.end());
-    return unrecorded;
-}
-
-void write_order(const std::filesystem::path& folder, const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) {
-        text += name + "\n";
-    }
-    write_file_atomically(folder / order_file_name, text);
 }
 
 // Removes all but the newest backups by the order they were made; the last in `order` is the

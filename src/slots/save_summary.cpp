@@ -88,7 +88,12 @@ std::string place_name(const RoomTable& rooms, const std::string& key) {
 
 void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std::string& slot,
                   SaveSummary& labels) {
-    const auto file = join_name(paths.slots_folder, slot) / game_settings_file;
+    summarise_save_folder(join_name(paths.slots_folder, slot), rooms, labels);
+}
+
+void summarise_save_folder(const std::filesystem::path& folder, const RoomTable& rooms,
+                           SaveSummary& labels) {
+    const auto file = folder / game_settings_file;
     if (!is_file(file)) {
         labels.name.colour = "red";
         labels.name.text = "Save Empty";

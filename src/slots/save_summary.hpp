@@ -37,6 +37,10 @@ struct SaveSummary {
 void summary_step(const LauncherPaths& paths, const RoomTable& rooms, const std::string& slot,
                   SaveSummary& labels);
 
+// The same for any folder holding the game's files, a slot or a backup: `folder`/"mossgrove.ini".
+void summarise_save_folder(const std::filesystem::path& folder, const RoomTable& rooms,
+                           SaveSummary& labels);
+
 // The part of the step after the slot's "mossgrove.ini" has been read: `game_settings` is its
 // text. Throws and leaves labels as summary_step does. A place that is not text in the room
 // table shows as a short text.

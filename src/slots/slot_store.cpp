@@ -47,9 +47,18 @@ void import_live_folder(const LauncherPaths& paths, const std::filesystem::path&
 
 }  // namespace
 
-void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live) {
+fs::path require_new_slot(const LauncherPaths& paths, const std::string& name) {
     require_slot_name(name);
     const auto slot = join_name(paths.slots_folder, name);
+    if (entry_exists(slot)) {
+        raise_file_error(std::make_error_code(std::errc::file_exists), "cannot create folder",
+                         slot);
+    }
+    return slot;
+}
+
+void create_slot(const LauncherPaths& paths, const std::string& name, bool import_live) {
+    const auto slot = require_new_slot(paths, name);
     if (import_live) {
         import_live_folder(paths, slot, name);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@ FolderStore slot_folders(const LauncherPaths& paths);
 
 // Folder names under `saves`, in the order the file system lists them.
 std::vector<std::string> list_slots(const LauncherPaths& paths);
+
+// The checks every new slot passes before the disk is touched, whatever fills it: a plain folder
+// name whose marker reads back as itself (require_slot_name), and no entry of that name under
+// `saves` yet. Returns the folder the slot will have. Throws LauncherError (ErrorKind::value,
+// ErrorKind::file_exists) otherwise.
+std::filesystem::path require_new_slot(const LauncherPaths& paths, const std::string& name);
 
 // The disk work of the New save dialog: an empty slot, or a copy of the live save folder when
 // `import_live` is set, with a marker naming it. Refuses, before the disk is touched, a name that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -7,12 +8,13 @@ namespace mg {
 
 struct LauncherApp;
 
-// The common frame of the name dialogs: a 400 x 250 window in the middle of the screen, owned by
-// the UI root, not resizable, destroyed when closed. Not modal: several may be open together,
-// and each reads only its own fields.
+// The common frame of the name dialogs: a 400 x 250 window (or `size`) in the middle of the
+// screen, owned by the UI root, not resizable, destroyed when closed. Not modal: several may be
+// open together, and each reads only its own fields.
 class NameDialog : public QWidget {
   public:
-    NameDialog(LauncherApp& app, const QString& name, const QString& title);
+    NameDialog(LauncherApp& app, const QString& name, const QString& title,
+               QSize size = QSize(400, 250));
 
   protected:
     LauncherApp& app_;

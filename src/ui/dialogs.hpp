@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <functional>
 #include <string>
 
@@ -61,6 +62,33 @@ class RenameDialog : public NameDialog {
     RenameOperation rename_;
     QLineEdit* field_;
     QPushButton* rename_button_;
+};
+
+// "Backups": the backups of the live save folder, newest first, each with its time (local), the
+// slot it came from and its summary. Restore makes a new slot from the chosen backup under the
+// typed name (refused as New save refuses), refreshes the main window and closes; the delete
+// button asks first, then removes the chosen backup and lists again. Both run as jobs of the
+// launcher's queue; a failure goes to the error report and leaves the dialog open with its input.
+class BackupsDialog : public NameDialog {
+  public:
+    BackupsDialog(LauncherApp& app, RefreshMainWindow refresh);
+
+    // Lists the backups again, the newest chosen. Throws when `backups` cannot be read.
+    void list_again();
+
+  private:
+    // The folder name of the chosen backup; empty when none is chosen.
+    std::string chosen_backup() const;
+    void restore_and_close();
+    void delete_chosen();
+
+    RefreshMainWindow refresh_;
+    QTreeWidget* list_;
+    QLineEdit* name_;
+    QPushButton* restore_;
+    QPushButton* delete_;
+    // A restore or delete of this dialog has not ended yet: further presses are ignored.
+    bool job_in_flight_ = false;
 };
 
 }  // namespace mg

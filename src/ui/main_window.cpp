@@ -174,6 +174,13 @@ void MainWindow::build_saves_panel() {
     packer.top(label_winmenu_save_name_);
     label_winmenu_save_lv_ = make_label(panel, "label_winmenu_save_lv", "", 15, summary_colour);
     packer.top(label_winmenu_save_lv_);
+
+    // In the free space between the summary and the row of slot buttons.
+    auto* backups = make_button(panel, "button_winmenu_backups", pictures.picture_backups_0,
+                                "picture_backups_0");
+    place(backups, {.relx = 0.5, .rely = 0.75});
+    connect(backups, &QPushButton::clicked, this,
+            guarded(app_, [unless_busy](bool) { unless_busy(&MainWindow::open_backups_dialog); }));
 }
 
 void MainWindow::build_widgets() {
@@ -234,6 +241,11 @@ void MainWindow::open_new_save_dialog() {
     auto* dialog = new NewSaveDialog(app_, refresh_for_dialog());
     dialog->show();
     app_.interaction.play_sound(std::string(user_texts::cue_dialog_open));
+}
+
+void MainWindow::open_backups_dialog() {
+    auto* dialog = new BackupsDialog(app_, refresh_for_dialog());
+    dialog->show();
 }
 
 void MainWindow::open_rename_version_dialog() {

@@ -12,24 +12,6 @@
 #include "ui/main_window.hpp"
 
 namespace mg {
-namespace {
-
-// A job's failure goes to the error report, as a failing command's does; a job stopped because
-// the launcher ends has nothing to report.
-template <class Result>
-void report_job_failure(LauncherApp& app, const JobEnd<Result>& end) {
-    if (!end.failed() || end.stopped()) {
-        return;
-    }
-    try {
-        std::rethrow_exception(end.failure());
-    } catch (const std::exception& failure) {
-        report_failure(app, failure);
-    }
-}
-
-}  // namespace
-
 bool MainWindow::busy_with_a_job() const {
     return jobs_in_flight_ > 0 || app_.job_runner.busy();
 }

@@ -32,6 +32,8 @@ ButtonPictures load_button_pictures(const std::filesystem::path& folder) {
     pictures.picture_rename_0 = load_scaled(folder, "rename_button_0.png", 60, 25);
     pictures.picture_kill_0 = load_scaled(folder, "kill_button_0.png", 60, 25);
     pictures.picture_download_0 = load_scaled(folder, "download_button_0.png", 75, 25);
+    pictures.picture_backups_0 = load_scaled(folder, "backups_button_0.png", 60, 25);
+    pictures.picture_restore_0 = load_scaled(folder, "restore_button_0.png", 60, 25);
     return pictures;
 }
 

@@ -7,7 +7,7 @@
 
 namespace mg {
 
-// The eight button pictures, scaled once at start-up to the size each button shows.
+// The button pictures, scaled once at start-up to the size each button shows.
 struct ButtonPictures {
     QPixmap picture_run_0;
     QPixmap picture_save_0;
@@ -17,9 +17,11 @@ struct ButtonPictures {
     QPixmap picture_rename_0;
     QPixmap picture_kill_0;
     QPixmap picture_download_0;
+    QPixmap picture_backups_0;
+    QPixmap picture_restore_0;
 };
 
-// Opens the eight button pictures in `folder` and scales each to exactly the size its button
+// Opens the button pictures in `folder` and scales each to exactly the size its button
 // shows (60 x 25, the download picture 75 x 25). Throws, naming the file, when one cannot be
 // read.
 ButtonPictures load_button_pictures(const std::filesystem::path& folder);

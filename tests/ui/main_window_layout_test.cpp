@@ -73,6 +73,7 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
         QWidget* panel;
         double relx;
         const char* picture;
+        double rely = 0.9;
     } buttons[] = {
         {"button_winmenu_deleteversion", versions, 0.15, "picture_delete_0"},
         {"button_winmenu_renameversion", versions, 0.38, "picture_rename_0"},
@@ -81,6 +82,7 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
         {"button_winmenu_renamesave", saves, 0.38, "picture_rename_0"},
         {"button_winmenu_newsave", saves, 0.62, "picture_new_0"},
         {"button_winmenu_save", saves, 0.85, "picture_save_0"},
+        {"button_winmenu_backups", saves, 0.5, "picture_backups_0", 0.75},
         {"button_winmenu_start", window, 0.5, "picture_run_0"},
     };
     for (const auto& row : buttons) {
@@ -88,7 +90,7 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
         ASSERT_NE(button, nullptr) << row.name;
         EXPECT_EQ(button->parentWidget(), row.panel) << row.name;
         expect_near(centre_in(button, row.panel),
-                    {row.relx * row.panel->width(), 0.9 * row.panel->height()}, row.name);
+                    {row.relx * row.panel->width(), row.rely * row.panel->height()}, row.name);
         EXPECT_EQ(button->property("picture").toString(), row.picture) << row.name;
         EXPECT_EQ(button->iconSize(), QSize(60, 25)) << row.name;
         EXPECT_TRUE(button->text().isEmpty()) << row.name;
@@ -127,6 +129,12 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
         EXPECT_EQ(label->font().pointSize(), 15) << name;
         EXPECT_EQ(label->palette().color(QPalette::Window), QColor("black")) << name;
     }
+
+    // The Backups button sits in the free space between the summary and the slot buttons.
+    auto* backups = find<QPushButton>("button_winmenu_backups");
+    EXPECT_EQ(backups->geometry(), QRect(128, 229, 64, 29));
+    EXPECT_LT(below, backups->y());
+    EXPECT_LT(backups->geometry().bottom(), find<QPushButton>("button_winmenu_save")->y());
 
     auto* version = find<QLabel>("label_version");
     ASSERT_NE(version, nullptr);

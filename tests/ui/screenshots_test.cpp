@@ -43,6 +43,13 @@ TEST_F(ScreenshotsTest, EveryWindowCanBeGrabbed) {
     write_text(folder.saves() / "Morning" / "mossgrove.ini",
                "[General]\nName=\"Moss\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n");
     write_text(folder.live() / marker_file_name, "[Info]\nname = Morning\n");
+    // Two earlier live save folders, for the Backups dialog.
+    const auto backups = folder.paths().launcher_folder / "backups";
+    std::filesystem::create_directories(backups / "20261215T101500Z-Morning");
+    write_new_marker(backups / "20261215T101500Z-Morning", "Morning");
+    write_text(backups / "20261215T101500Z-Morning" / "mossgrove.ini",
+               "[General]\nName=\"Moss\"\nLove=\"20.000000\"\nRoom=\"3.000000\"\n");
+    std::filesystem::create_directories(backups / "20261216T090000Z-unattached");
     app.version = "v1.2";
     MainWindow* window = open_main_window(app);
     find<QComboBox>("combobox_winmenu_versionslist")->lineEdit()->setText("v1.08");
@@ -58,6 +65,8 @@ TEST_F(ScreenshotsTest, EveryWindowCanBeGrabbed) {
     grab("win_renameversion", "rename-version.png", {400, 250});
     window->open_rename_save_dialog();
     grab("win_renamesave", "rename-save.png", {400, 250});
+    window->open_backups_dialog();
+    grab("win_backups", "backups.png", {560, 330});
 
     auto* popup = new SavingPopup(app);
     popup->show();
