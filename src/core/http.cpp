@@ -46,7 +46,7 @@ void add_request_header(Transfer& transfer, const std::string& line) {
 bool fits_one_header(const std::string& value) {
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+        if ((byte < 0x20 && byte != 0x09) || byte == 0x7F) {
             return false;
         }
     }
