@@ -102,7 +102,6 @@ class Download {
         : writer_(file, on_progress) {}
 
     bool started() const { return first_status_ == 200; }
-    long first_status() const { return first_status_; }
     ArchiveWriter& writer() { return writer_; }
 
     // The byte the next try asks from; nothing for the whole body.
