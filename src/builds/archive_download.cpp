@@ -1,9 +1,12 @@
 #include "builds/archive_download.hpp"
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "builds/content_range.hpp"
 #include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
@@ -12,7 +15,9 @@
 namespace mg {
 namespace {
 
-// Gathers the body as it arrives into whole pieces, so progress moves in even steps.
+// Gathers the body as it arrives into whole pieces, so progress moves in even steps. The
+// pieces, and the bytes gathered towards the next one, outlive a cut: a resumed reply goes on
+// filling them.
 class ArchiveWriter {
   public:
     ArchiveWriter(const fs::path& file,
@@ -21,21 +26,18 @@ class ArchiveWriter {
         piece_.reserve(archive_piece_size);
     }
 
-    bool on_reply(long status, std::optional<long long> content_length) {
-        status_ = status;
-        if (status != 200) {
-            return false;
-        }
-        console_line("Server disponible et fichier trouvé");
-        total_ = content_length;
-        console_line("le fichier fais: " + (total_ ? std::to_string(*total_) : "inconnu") +
-                     " octes");
+    // Empties the file and counts from zero again, towards `total` bytes (none: unknown).
+    void start_over(std::optional<long long> total) {
+        total_ = total;
+        downloaded_ = 0;
+        piece_.clear();
+        out_.close();
+        out_.clear();
         out_.open(file_, std::ios::binary | std::ios::trunc);
         if (!out_) {
             raise_file_error(std::error_code(errno, std::generic_category()), "cannot write",
                              file_);
         }
-        return true;
     }
 
     void on_data(const char* data, std::size_t size) {
@@ -60,7 +62,9 @@ class ArchiveWriter {
         }
     }
 
-    long status() const { return status_; }
+    // Every byte taken so far, written or gathered.
+    long long received() const { return downloaded_ + static_cast<long long>(piece_.size()); }
+    std::optional<long long> total() const { return total_; }
 
   private:
     void write_piece() {
@@ -74,57 +78,196 @@ class ArchiveWriter {
             throw LauncherError(ErrorKind::download,
                                 "the server gave no size for the archive; download abandoned");
         }
-        on_progress_(progress_of(downloaded_, *total_));
+        // After a start over from zero the bar waits until the count passes what it showed.
+        if (downloaded_ > shown_) {
+            shown_ = downloaded_;
+            on_progress_(progress_of(downloaded_, *total_));
+        }
     }
 
     fs::path file_;
     const std::function<void(const DownloadProgress&)>& on_progress_;
     std::ofstream out_;
     std::vector<char> piece_;
-    long status_ = 0;
     std::optional<long long> total_;
     long long downloaded_ = 0;
+    long long shown_ = 0;
 };
+
+// The tries of one download: the first asks for the whole body, each later one for the rest
+// (or for the whole body again when the server's answer left no sound way to go on).
+class Download {
+  public:
+    Download(const fs::path& file, const std::function<void(const DownloadProgress&)>& on_progress)
+        : writer_(file, on_progress) {}
+
+    bool started() const { return first_status_ == 200; }
+    ArchiveWriter& writer() { return writer_; }
+
+    // The byte the next try asks from; nothing for the whole body.
+    std::optional<long long> next_range() const {
+        if (!started() || start_over_) {
+            return std::nullopt;
+        }
+        return writer_.received();
+    }
+    const std::string& validator() const { return validator_; }
+
+    // A try begins: `range` is what it asks for.
+    void begin_try(std::optional<long long> range) {
+        asked_from_ = range;
+        refusal_.clear();
+    }
+
+    bool on_reply(const ReplyHead& head) {
+        if (first_status_ == 0) {
+            first_status_ = head.status;
+            if (head.status != 200) {
+                return false;
+            }
+            console_line("Server disponible et fichier trouvé");
+            console_line("le fichier fais: " +
+                         (head.content_length ? std::to_string(*head.content_length) : "inconnu") +
+                         " octes");
+            return take_whole(head);
+        }
+        if (head.status == 200) {
+            // The server ignored the range, or the resource changed (If-Range): all again.
+            return take_whole(head);
+        }
+        if (!asked_from_) {
+            return refuse("the server answered " + std::to_string(head.status) +
+                          " when the download was asked again");
+        }
+        if (head.status == 206) {
+            const auto range = parse_content_range(head.content_range);
+            if (!range || range->first != *asked_from_ || range->total != writer_.total()) {
+                start_over_ = true;
+                return refuse("the server sent bytes other than asked (\"" + head.content_range +
+                              "\" for byte " + std::to_string(*asked_from_) + " on)");
+            }
+            return true;
+        }
+        if (head.status == 416) {
+            start_over_ = true;
+        }
+        return refuse("the server answered " + std::to_string(head.status) +
+                      " when the download was resumed at byte " + std::to_string(*asked_from_));
+    }
+
+    const std::string& refusal() const { return refusal_; }
+
+  private:
+    bool take_whole(const ReplyHead& head) {
+        writer_.start_over(head.content_length);
+        start_over_ = false;
+        // A strong ETag names the exact bytes; a date only when there is no ETag.
+        validator_ = !head.etag.empty() ? head.etag : head.last_modified;
+        return true;
+    }
+
+    bool refuse(std::string why) {
+        refusal_ = std::move(why);
+        return false;
+    }
+
+    ArchiveWriter writer_;
+    long first_status_ = 0;
+    std::string validator_;
+    std::optional<long long> asked_from_;
+    bool start_over_ = false;
+    std::string refusal_;
+};
+
+// Waits `pause`, or less when `stop` is requested, which then throws StopRequested.
+void pause_between_tries(std::chrono::milliseconds pause, const std::stop_token& stop) {
+    std::mutex mutex;
+    std::condition_variable_any never_notified;
+    std::unique_lock lock(mutex);
+    never_notified.wait_for(lock, stop, pause, [] { return false; });
+    if (stop.stop_requested()) {
+        throw StopRequested{};
+    }
+}
+
+HttpError slow_download(const SlowDownloadLimit& slow_limit) {
+    return HttpError(ErrorKind::timeout,
+                     "the download ran slower than " + std::to_string(slow_limit.bytes_per_second) +
+                         " bytes a second for " + std::to_string(slow_limit.seconds) +
+                         " seconds; download abandoned");
+}
 
 }  // namespace
 
 bool download_archive(const std::string& address, const std::string& ca_bundle,
                       const fs::path& file,
                       const std::function<void(const DownloadProgress&)>& on_progress,
-                      const std::stop_token& stop, const SlowDownloadLimit& slow_limit) {
-    ArchiveWriter writer(file, on_progress);
+                      const std::stop_token& stop, const SlowDownloadLimit& slow_limit,
+                      const DownloadRetries& retries) {
+    Download download(file, on_progress);
     StreamCallbacks callbacks;
-    callbacks.on_reply = [&](long status, std::optional<long long> length) {
-        return writer.on_reply(status, length);
+    callbacks.on_reply = [&](const ReplyHead& head) { return download.on_reply(head); };
+    callbacks.on_piece = [&](const char* data, std::size_t size) {
+        download.writer().on_data(data, size);
     };
-    callbacks.on_piece = [&](const char* data, std::size_t size) { writer.on_data(data, size); };
     callbacks.should_stop = [&] { return stop.stop_requested(); };
-    HttpOptions options;
-    options.ca_bundle = ca_bundle;
-    options.low_speed_bytes = slow_limit.bytes_per_second;
-    options.stall_seconds = slow_limit.seconds;
-    try {
-        http_get_streamed(address, callbacks, archive_piece_size, options);
-    } catch (const HttpError& failure) {
-        // Once the body flows, a time-out can only be the low-speed limit.
-        if (failure.kind() == ErrorKind::timeout && writer.status() == 200) {
-            throw HttpError(ErrorKind::timeout, "the download ran slower than " +
-                                                    std::to_string(slow_limit.bytes_per_second) +
-                                                    " bytes a second for " +
-                                                    std::to_string(slow_limit.seconds) +
-                                                    " seconds; download abandoned");
+
+    for (int resumes = 0;; ++resumes) {
+        HttpOptions options;
+        options.ca_bundle = ca_bundle;
+        options.low_speed_bytes = slow_limit.bytes_per_second;
+        options.stall_seconds = slow_limit.seconds;
+        options.range_from = download.next_range();
+        if (options.range_from) {
+            options.if_range = download.validator();
         }
-        throw;
+        if (resumes > 0) {
+            console_line("resuming the download at byte " +
+                         std::to_string(options.range_from.value_or(0)));
+        }
+        download.begin_try(options.range_from);
+
+        std::optional<HttpError> failure;
+        try {
+            http_get_streamed(address, callbacks, archive_piece_size, options);
+        } catch (const HttpError& error) {
+            if (!download.started()) {
+                throw;  // no archive was found: nothing to resume
+            }
+            // Once the archive was found, a time-out is the low-speed limit (or a host too slow
+            // to even answer a resumed request, which is the same to the user).
+            failure = error.kind() == ErrorKind::timeout ? slow_download(slow_limit) : error;
+        }
+        if (stop.stop_requested()) {
+            throw StopRequested{};
+        }
+        if (!download.started()) {
+            console_line("serveur down");
+            return false;
+        }
+        ArchiveWriter& writer = download.writer();
+        if (!failure && !download.refusal().empty()) {
+            failure = HttpError(ErrorKind::download, download.refusal());
+        }
+        if (!failure) {
+            if (!writer.total() || writer.received() == *writer.total()) {
+                writer.finish();
+                return true;
+            }
+            failure = HttpError(ErrorKind::download, "the download ended at byte " +
+                                                         std::to_string(writer.received()) +
+                                                         " of " + std::to_string(*writer.total()));
+        }
+        if (resumes >= retries.resumes) {
+            if (failure->kind() == ErrorKind::timeout) {
+                throw *failure;  // already says the download was abandoned
+            }
+            throw HttpError(failure->kind(), std::string(failure->what()) +
+                                                 "; download abandoned after " +
+                                                 std::to_string(resumes + 1) + " tries");
+        }
+        pause_between_tries(retries.pause * (resumes + 1), stop);
     }
-    if (stop.stop_requested()) {
-        throw StopRequested{};
-    }
-    if (writer.status() != 200) {
-        console_line("serveur down");
-        return false;
-    }
-    writer.finish();
-    return true;
 }
 
 }  // namespace mg

@@ -3,9 +3,11 @@
 #include <mutex>
 
 #include "builds/archive_address.hpp"
+#include "builds/archive_check.hpp"
 #include "builds/archive_download.hpp"
 #include "builds/archive_unpack.hpp"
 #include "builds/build_staging.hpp"
+#include "builds/release_digest.hpp"
 #include "core/console.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
@@ -31,13 +33,27 @@ void hand_over(const std::stop_token& stop) {
 // the same file; a download that does not complete never replaces "temp.zip".
 bool download_own_copy(const std::string& address, const std::string& ca_bundle,
                        const fs::path& own_copy, DownloadView& view, const std::stop_token& stop,
-                       const SlowDownloadLimit& slow_limit) {
+                       const SlowDownloadLimit& slow_limit, const DownloadRetries& retries) {
     const auto show = [&](const DownloadProgress& progress) {
         hand_over(stop);
         view.show_progress(progress.bar, progress.title);
     };
     try {
-        return download_archive(address, ca_bundle, own_copy, show, stop, slow_limit);
+        return download_archive(address, ca_bundle, own_copy, show, stop, slow_limit, retries);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(own_copy, ignored);
+        throw;
+    }
+}
+
+// The downloaded copy is checked against the release's digest before it replaces "temp.zip";
+// a copy that fails the check, or cannot be checked for a stop, goes.
+void check_own_copy(const LauncherSettings& settings, const std::string& tag,
+                    const fs::path& own_copy, const std::stop_token& stop) {
+    try {
+        check_archive(own_copy,
+                      find_release_digest(settings.release_api_url, tag, settings.ca_bundle, stop));
     } catch (...) {
         std::error_code ignored;
         fs::remove(own_copy, ignored);
@@ -50,7 +66,7 @@ bool download_own_copy(const std::string& address, const std::string& ca_bundle,
 void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
                  const std::string& name, const std::string& tag, DownloadView& view,
                  const std::function<void()>& refresh, const std::stop_token& stop,
-                 const SlowDownloadLimit& slow_limit) {
+                 const SlowDownloadLimit& slow_limit, const DownloadRetries& retries) {
     require_plain_folder_name(name, "build");
     require_plain_folder_name(tag, "tag");
     hand_over(stop);
@@ -59,12 +75,14 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
     const fs::path temp_zip = paths.launcher_folder / "temp.zip";
     const fs::path own_copy = temporary_sibling(temp_zip);
     const std::string address = archive_address(settings.archive_base_url, tag);
-    if (!download_own_copy(address, settings.ca_bundle, own_copy, view, stop, slow_limit)) {
+    if (!download_own_copy(address, settings.ca_bundle, own_copy, view, stop, slow_limit,
+                           retries)) {
         hand_over(stop);
         view.close();
         return;
     }
     console_line("fichier télécharger");
+    check_own_copy(settings, tag, own_copy, stop);
 
     {
         std::lock_guard turn(unpack_turn());
@@ -89,9 +107,10 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
 }
 
 void install_build(const LauncherPaths& paths, const LauncherSettings& settings,
-                        const std::string& name, const std::string& tag, DownloadView& view,
-                        const std::function<void()>& refresh, const SlowDownloadLimit& slow_limit) {
-    run_install(paths, settings, name, tag, view, refresh, std::stop_token{}, slow_limit);
+                   const std::string& name, const std::string& tag, DownloadView& view,
+                   const std::function<void()>& refresh, const SlowDownloadLimit& slow_limit,
+                   const DownloadRetries& retries) {
+    run_install(paths, settings, name, tag, view, refresh, std::stop_token{}, slow_limit, retries);
 }
 
 }  // namespace mg

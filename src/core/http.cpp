@@ -24,12 +24,34 @@ struct ListDeleter {
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
-// One transfer: its handle, its error text, and whatever a callback threw.
+// One transfer: its handle, its request headers, its error text, and whatever a callback threw.
 struct Transfer {
     Easy handle;
+    std::unique_ptr<curl_slist, ListDeleter> headers;
     char error_text[CURL_ERROR_SIZE] = {};
     std::exception_ptr callback_failure;
 };
+
+void add_request_header(Transfer& transfer, const std::string& line) {
+    curl_slist* list = curl_slist_append(transfer.headers.get(), line.c_str());
+    if (list == nullptr) {
+        throw HttpError(ErrorKind::connection, "cannot start an HTTP transfer");
+    }
+    transfer.headers.release();
+    transfer.headers.reset(list);
+    curl_easy_setopt(transfer.handle.get(), CURLOPT_HTTPHEADER, list);
+}
+
+// A value the server sent back that goes into a header of ours must stay one header line.
+bool fits_one_header(const std::string& value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != 0x09) || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void set_common_options(Transfer& transfer, const std::string& url, const HttpOptions& options) {
     CURL* handle = transfer.handle.get();
@@ -52,6 +74,16 @@ void set_common_options(Transfer& transfer, const std::string& url, const HttpOp
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
     }
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error_text);
+    if (options.range_from) {
+        const std::string range = std::to_string(*options.range_from) + "-";
+        curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());  // libcurl copies it
+        if (!options.if_range.empty()) {
+            if (!fits_one_header(options.if_range)) {
+                throw HttpError(ErrorKind::value, "the server's validator cannot be sent back");
+            }
+            add_request_header(transfer, "If-Range: " + options.if_range);
+        }
+    }
 }
 
 // Opened in place: libcurl keeps a pointer to the transfer's error text.
@@ -123,17 +155,30 @@ struct StreamState {
     bool stopped = false;
 };
 
+// The last value of `name` in the final reply's header, "" when absent.
+std::string reply_header(CURL* handle, const char* name) {
+    curl_header* header = nullptr;
+    if (curl_easy_header(handle, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK ||
+        header == nullptr || header->value == nullptr) {
+        return {};
+    }
+    return header->value;
+}
+
 bool announce_reply(StreamState& state) {
     state.reply_seen = true;
-    long status = 0;
+    CURL* handle = state.transfer->handle.get();
+    ReplyHead head;
     curl_off_t length = -1;
-    curl_easy_getinfo(state.transfer->handle.get(), CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(state.transfer->handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    std::optional<long long> content_length;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &head.status);
+    curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length >= 0) {
-        content_length = static_cast<long long>(length);
+        head.content_length = static_cast<long long>(length);
     }
-    return state.callbacks->on_reply(status, content_length);
+    head.etag = reply_header(handle, "ETag");
+    head.last_modified = reply_header(handle, "Last-Modified");
+    head.content_range = reply_header(handle, "Content-Range");
+    return state.callbacks->on_reply(head);
 }
 
 std::size_t stream_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -181,9 +226,7 @@ HttpReply http_post_json(const std::string& url, std::string_view json,
                          const HttpOptions& options) {
     Transfer transfer;
     open_transfer(transfer, url, options);
-    std::unique_ptr<curl_slist, ListDeleter> headers(
-        curl_slist_append(nullptr, "Content-Type: application/json"));
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_HTTPHEADER, headers.get());
+    add_request_header(transfer, "Content-Type: application/json");
     curl_easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(json.size()));
     curl_easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDS, json.data());

@@ -22,6 +22,11 @@ struct HttpOptions {
     // Replies collected in memory (http_get, http_post_json): a body longer than this ends the
     // transfer with HttpReplyTooLarge as soon as it is exceeded. 0 for no limit.
     std::size_t max_body_bytes = 0;
+    // Asks for the body from this byte on ("Range: bytes=N-"); with `if_range` (an ETag or a
+    // date the server gave earlier) only while the resource still has it, the whole body
+    // otherwise. A server may ignore either and answer 200 with the whole body.
+    std::optional<long long> range_from;
+    std::string if_range;
 };
 
 struct HttpReply {
@@ -45,14 +50,24 @@ HttpReply http_get(const std::string& url, const HttpOptions& options = {});
 HttpReply http_post_json(const std::string& url, std::string_view json,
                          const HttpOptions& options = {});
 
+// The head of the final reply of a streamed GET (after redirects). Header values are "" when
+// absent.
+struct ReplyHead {
+    long status = 0;
+    std::optional<long long> content_length;  // of this reply's body
+    std::string etag;
+    std::string last_modified;
+    std::string content_range;
+};
+
 // A GET whose body is handed over in pieces of at most `max_piece` bytes as it arrives.
-// `on_reply` gets the final reply's status and content-length (if any) before the first piece,
-// and once at the latest when the transfer ends; returning false ends the transfer quietly.
+// `on_reply` gets the final reply's head before the first piece, and once at the latest when
+// the transfer ends; returning false ends the transfer quietly.
 // `on_piece` may throw to end the transfer; its exception travels out unchanged.
 // `should_stop`, when given, is asked while the transfer runs, at least once a second even when
 // nothing arrives; returning true ends the transfer quietly, like `on_reply` returning false.
 struct StreamCallbacks {
-    std::function<bool(long status, std::optional<long long> content_length)> on_reply;
+    std::function<bool(const ReplyHead& head)> on_reply;
     std::function<void(const char* data, std::size_t size)> on_piece;
     std::function<bool()> should_stop;
 };

@@ -1,5 +1,7 @@
 #include "build_test_support.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <zip.h>
 
 #include <chrono>
@@ -117,6 +119,18 @@ void declare_member_size(std::string& zip, const std::string& name, std::uint32_
     }
     write_le32(zip, local.front() + 22, size);
     write_le32(zip, central.front() + 24, size);
+}
+
+std::string release_json(const std::vector<ReleaseAsset>& assets) {
+    nlohmann::json listed = nlohmann::json::array();
+    for (const ReleaseAsset& asset : assets) {
+        nlohmann::json entry = {{"name", asset.name}, {"size", 200000}, {"state", "uploaded"}};
+        if (asset.digest) {
+            entry["digest"] = *asset.digest;
+        }
+        listed.push_back(entry);
+    }
+    return nlohmann::json{{"tag_name", "v1.08"}, {"draft", false}, {"assets", listed}}.dump();
 }
 
 std::string make_zip(const std::vector<ZipEntry>& entries, std::optional<std::size_t> exact_size) {

@@ -29,6 +29,15 @@ struct ZipEntry {
 std::string make_zip(const std::vector<ZipEntry>& entries,
                      std::optional<std::size_t> exact_size = std::nullopt);
 
+// A file listed in a release's JSON, with its digest ("sha256:<hex>") when given.
+struct ReleaseAsset {
+    std::string name;
+    std::optional<std::string> digest{};
+};
+
+// The JSON the release API answers for a release holding `assets`.
+std::string release_json(const std::vector<ReleaseAsset>& assets);
+
 // Rewrites the uncompressed size that the local header and the central directory both give for
 // member `name` of an archive made by make_zip (no ZIP64), so that the archive lies about it.
 void declare_member_size(std::string& zip, const std::string& name, std::uint32_t size);

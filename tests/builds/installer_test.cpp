@@ -12,6 +12,7 @@
 #include "builds/version_store.hpp"
 #include "core/error.hpp"
 #include "core/http.hpp"
+#include "core/sha256.hpp"
 #include "error_kind_printing.hpp"
 #include "https_test_server.hpp"
 #include "support/console_capture.hpp"
@@ -78,6 +79,7 @@ class Installer : public ::testing::Test {
         server_->reset();
         settings_.ca_bundle = server_->ca_file();
         settings_.archive_base_url = server_->url(repository_path);
+        settings_.release_api_url = server_->url("/api/repos" + repository_path);
     }
 
     HttpsTestServer& server() { return *server_; }
@@ -92,7 +94,8 @@ class Installer : public ::testing::Test {
     void install(const std::string& name, const std::string& tag,
                  const SlowDownloadLimit& slow_limit = {}) {
         install_build(
-            folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; }, slow_limit);
+            folder_.paths(), settings_, name, tag, view_, [this] { ++refreshes_; }, slow_limit,
+            fast_retries_);
     }
 
     fs::path launcher_dir() const { return folder_.paths().launcher_folder; }
@@ -110,6 +113,8 @@ class Installer : public ::testing::Test {
     }
 
     static HttpsTestServer* server_;
+    // Cut-off downloads are resumed without the long pauses between tries.
+    const DownloadRetries fast_retries_{5, std::chrono::milliseconds(10)};
     LauncherSettings settings_;
     LauncherFolder folder_;
     RecordingView view_;
@@ -132,6 +137,9 @@ TEST_F(Installer, InstallsATagServedThroughARedirectUnderTheChosenName) {
     server().add_route({.path = repository_path + "/releases/download/v1.08/file.zip",
                         .redirect = server().url("/objects/release-asset")});
     server().add_route({.path = "/objects/release-asset", .body = archive});
+    server().add_route({.path = "/api/repos" + repository_path + "/releases/tags/v1.08",
+                        .body = testing::release_json(
+                            {{.name = "file.zip", .digest = "sha256:" + sha256_hex(archive)}})});
     ConsoleCapture console;
 
     install("Name of new version", "v1.08");
@@ -259,7 +267,9 @@ TEST_F(Installer, StatusOtherThan200SaysServeurDownClosesTheWindowAndInstallsNot
         int refreshes = 0;
         ConsoleCapture console;
 
-        install_build(folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; });
+        install_build(
+            folder_.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; }, {},
+            fast_retries_);
 
         EXPECT_EQ(console.lines(), std::vector<std::string>{"serveur down"}) << status;
         EXPECT_EQ(view.calls(), (std::vector<std::string>{"open", "close"})) << status;
@@ -313,9 +323,10 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
         int refreshes = 0;
         ConsoleCapture console;
 
-        EXPECT_THROW(
-            install_build(folder.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; }),
-            LauncherError)
+        EXPECT_THROW(install_build(
+                         folder.paths(), settings_, "new", "v1.08", view, [&] { ++refreshes; }, {},
+                         fast_retries_),
+                     LauncherError)
             << c.what;
 
         EXPECT_EQ(view.calls(), c.calls) << c.what;
@@ -358,8 +369,8 @@ TEST_F(Installer, ATransferWithoutProgressIsGivenUp) {
 
 // A host that keeps sending a trickle would otherwise hold the install for ever.
 TEST_F(Installer, ATransferSlowerThanTheLowSpeedIsGivenUpWithAClearLine) {
-    // 2 bytes a second for 15 s, then the host hangs up.
-    serve_archive("v1.08", build_archive("v1.08"), {.cut_off_after = 100030, .drip_after = 100000});
+    // 2 bytes a second for 100 s, then the host hangs up; each resumed try trickles on.
+    serve_archive("v1.08", build_archive("v1.08"), {.cut_off_after = 100200, .drip_after = 100000});
 
     try {
         install("new", "v1.08", {.bytes_per_second = 1024, .seconds = 2});
@@ -383,9 +394,10 @@ TEST_F(Installer, ANameAlreadyTakenIsRefusedAndLeavesNothingBehind) {
         RecordingView view;
         int refreshes = 0;
 
-        EXPECT_THROW(
-            install_build(folder.paths(), settings_, name, "v1.08", view, [&] { ++refreshes; }),
-            LauncherError)
+        EXPECT_THROW(install_build(
+                         folder.paths(), settings_, name, "v1.08", view, [&] { ++refreshes; }, {},
+                         fast_retries_),
+                     LauncherError)
             << name;
 
         EXPECT_EQ(tree_listing(folder.versions()),

@@ -67,9 +67,9 @@ TEST_F(HttpFixture, StreamsTheBodyInPiecesNoLargerThanAsked) {
     long long length = -1;
 
     http_get_streamed(server.url("/big"),
-                      {[&](long s, std::optional<long long> l) {
-                           status = s;
-                           length = l.value_or(-1);
+                      {[&](const ReplyHead& head) {
+                           status = head.status;
+                           length = head.content_length.value_or(-1);
                            return true;
                        },
                        [&](const char* data, std::size_t size) {

@@ -17,6 +17,13 @@ Control API (JSON in, JSON out):
   GET  /__control/posts    recorded POSTs: [{"method","path","headers","body","body_base64"}]
   GET  /__control/requests every recorded non-control request, same shape
 Recorded header names are lower-cased; repeated headers are joined with ", ".
+Ranges: a 200 route with a body answers "Range: bytes=N-" with 206 and a
+Content-Range (416 when N is past the end), unless "ignore_range" is set or an
+If-Range does not match the route's "etag" (then 200 with the whole body).
+Byte positions in cut_off_after, stall_after, drip_after and cut_points are
+offsets in the whole body, whatever range a reply starts at. "cut_points":
+the n-th request to the route (counted from 0, since the route was added) is
+closed once the body reaches cut_points[n]; later requests are not cut.
 Built-in: POST /api/webhooks/... is recorded and answered 204 unless a route
 matches. Anything else without a route answers 404.
 """
@@ -41,6 +48,7 @@ ROUTE_KEYS = {
     "path", "status", "body", "body_base64", "body_file", "content_type",
     "headers", "redirect", "prefix", "no_content_length", "cut_off_after",
     "delay_ms", "piece_delay_ms", "stall_after", "drip_after",
+    "etag", "cut_points", "ignore_range",
 }
 
 
@@ -50,6 +58,7 @@ class State:
     def __init__(self):
         self.lock = threading.Lock()
         self.routes = {}          # path -> route dict
+        self.route_hits = {}      # path -> requests answered since the route was added
         self.requests = []
         self.posts = []
         self.stopping = threading.Event()
@@ -84,6 +93,9 @@ def check_route(route):
         raise ValueError("give at most one of body, body_base64, body_file")
     if "body_file" in route and not os.path.isfile(route["body_file"]):
         raise ValueError("body_file does not exist: " + str(route["body_file"]))
+    cut_points = route.get("cut_points", [])
+    if not isinstance(cut_points, list) or not all(isinstance(n, int) for n in cut_points):
+        raise ValueError("cut_points must be a list of byte offsets")
     if "body_base64" in route:
         route["_bytes"] = base64.b64decode(route["body_base64"], validate=True)
     elif "body" in route:
@@ -191,10 +203,12 @@ class Handler(BaseHTTPRequestHandler):
                 return
             with state.lock:
                 state.routes[route["path"]] = route
+                state.route_hits[route["path"]] = 0
             self.json_reply(200, {"ok": True})
         elif path == "/__control/reset" and self.command == "POST":
             with state.lock:
                 state.routes.clear()
+                state.route_hits.clear()
                 state.requests.clear()
                 state.posts.clear()
             self.json_reply(200, {"ok": True})
@@ -221,9 +235,28 @@ class Handler(BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(data)
 
+    def range_start(self, route, size):
+        """The byte a ranged request asks from, or None to answer with the whole body."""
+        asked = self.headers.get("Range")
+        if not asked or route.get("ignore_range"):
+            return None
+        if_range = self.headers.get("If-Range")
+        if if_range is not None and if_range != route.get("etag"):
+            return None
+        if not asked.startswith("bytes=") or not asked.endswith("-"):
+            return None
+        try:
+            return int(asked[len("bytes="):-1])
+        except ValueError:
+            return None
+
     def answer(self, route):
         if route.get("delay_ms"):
             time.sleep(route["delay_ms"] / 1000.0)
+        state = self.server.state
+        with state.lock:
+            hit = state.route_hits.get(route["path"], 0)
+            state.route_hits[route["path"]] = hit + 1
         status = int(route.get("status", 200))
         headers = dict(route.get("headers") or {})
         if route.get("redirect"):
@@ -237,8 +270,28 @@ class Handler(BaseHTTPRequestHandler):
             size = len(route.get("_bytes", b""))
             default_type = "text/plain; charset=utf-8" if "body" in route else "application/octet-stream"
         no_length = bool(route.get("no_content_length"))
+        if route.get("etag"):
+            headers["ETag"] = route["etag"]
+
+        start = 0
+        if status == 200 and not no_length:
+            asked = self.range_start(route, size)
+            if asked is not None and asked >= size:
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % size)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if asked is not None:
+                start = asked
+                status = 206
+                headers["Content-Range"] = "bytes %d-%d/%d" % (start, size - 1, size)
+
         cut_off = route.get("cut_off_after")
         cut_off = -1 if cut_off is None else int(cut_off)
+        cut_points = route.get("cut_points") or []
+        if hit < len(cut_points):
+            cut_off = cut_points[hit] if cut_off < 0 else min(cut_off, cut_points[hit])
         stall = route.get("stall_after")
         stall = -1 if stall is None else int(stall)
 
@@ -247,7 +300,7 @@ class Handler(BaseHTTPRequestHandler):
         if no_length:
             self.send_header("Connection", "close")
         else:
-            self.send_header("Content-Length", str(size))
+            self.send_header("Content-Length", str(size - start))
         for name, value in headers.items():
             self.send_header(name, str(value))
         self.end_headers()
@@ -258,28 +311,31 @@ class Handler(BaseHTTPRequestHandler):
         for n in (cut_off, stall):
             if n >= 0:
                 limit = min(limit, n)
+        limit = max(limit, start)
         drip = route.get("drip_after")
-        drip = -1 if drip is None else int(drip)
+        drip = -1 if drip is None else max(int(drip), start)
         if 0 <= drip < limit:
-            self.send_pieces(route, drip, route.get("piece_delay_ms") or 0)
+            self.send_pieces(route, start, drip, route.get("piece_delay_ms") or 0)
             self.drip(route, drip, limit)
         else:
-            self.send_pieces(route, limit, route.get("piece_delay_ms") or 0)
+            self.send_pieces(route, start, limit, route.get("piece_delay_ms") or 0)
 
         if stall >= 0:
             # Hold the connection open without sending; the process can still
             # be stopped because handler threads are daemons.
             self.server.state.stopping.wait(STALL_SECONDS)
             self.close_cleanly()
-        elif no_length or 0 <= cut_off < size:
+        elif no_length or limit < size:
             self.close_cleanly()
 
-    def send_pieces(self, route, limit, piece_delay_ms):
+    def send_pieces(self, route, start, limit, piece_delay_ms):
+        """Sends body bytes start..limit."""
         piece = SLOW_PIECE if piece_delay_ms else BIG_PIECE
         first = True
         if "body_file" in route:
             with open(route["body_file"], "rb") as f:
-                left = limit
+                f.seek(start)
+                left = limit - start
                 while left > 0:
                     data = f.read(min(piece, left))
                     if not data:
@@ -290,12 +346,12 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.write(data)
                     left -= len(data)
         else:
-            data = memoryview(route.get("_bytes", b""))[:limit]
-            for start in range(0, len(data), piece):
+            data = memoryview(route.get("_bytes", b""))[start:limit]
+            for at in range(0, len(data), piece):
                 if not first:
                     time.sleep(piece_delay_ms / 1000.0)
                 first = False
-                self.wfile.write(data[start:start + piece])
+                self.wfile.write(data[at:at + piece])
 
     def drip(self, route, start, limit):
         """Sends body bytes start..limit a few a second, like a host that barely moves."""

@@ -73,6 +73,12 @@ json route_to_json(const Route& r) {
         j["stall_after"] = r.stall_after;
     if (r.drip_after >= 0)
         j["drip_after"] = r.drip_after;
+    if (!r.etag.empty())
+        j["etag"] = r.etag;
+    if (!r.cut_points.empty())
+        j["cut_points"] = r.cut_points;
+    if (r.ignore_range)
+        j["ignore_range"] = true;
     return j;
 }
 

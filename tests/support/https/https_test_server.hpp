@@ -15,7 +15,8 @@
 
 namespace mg::testing {
 
-// What the server answers for a path. Defaults: 200, empty body. Every
+// What the server answers for a path. Defaults: 200, empty body. A 200 route with a body serves
+// "Range: bytes=N-" with 206 and a Content-Range (416 past the end), honouring If-Range. Every
 // member has an initializer so designated initializers compile warning-free.
 struct Route {
     std::string path{};  // exact request path, query not included
@@ -32,6 +33,12 @@ struct Route {
     int piece_delay_ms = 0;          // pause between 64 KiB pieces of the body
     long stall_after = -1;           // send N body bytes, then go silent for minutes
     long drip_after = -1;            // send N body bytes, then the rest 2 bytes a second
+    // Byte positions above are offsets in the whole body, whatever range a reply starts at.
+    std::string etag{};  // sent as ETag; an If-Range must match it for a 206
+    // The n-th request to this route (from 0) is closed once the body reaches cut_points[n];
+    // later ones are not cut.
+    std::vector<long> cut_points{};
+    bool ignore_range = false;  // answer "Range: bytes=N-" with 200 and the whole body
 };
 
 // A request the server received (control calls excluded).
