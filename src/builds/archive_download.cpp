@@ -1,9 +1,10 @@
 #include "builds/archive_download.hpp"
 
-#include <condition_variable>
+#include <algorithm>
+#include <chrono>
 #include <fstream>
-#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "builds/content_range.hpp"
@@ -179,12 +180,15 @@ class Download {
     std::string refusal_;
 };
 
-// Waits `pause`, or less when `stop` is requested, which then throws StopRequested.
+// Waits `pause`, or less when `stop` is requested, which then throws StopRequested. Polls in
+// short steps: a condition variable's wait on a stop token never returns in the mingw build.
 void pause_between_tries(std::chrono::milliseconds pause, const std::stop_token& stop) {
-    std::mutex mutex;
-    std::condition_variable_any never_notified;
-    std::unique_lock lock(mutex);
-    never_notified.wait_for(lock, stop, pause, [] { return false; });
+    constexpr std::chrono::milliseconds step(20);
+    const auto until = std::chrono::steady_clock::now() + pause;
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            step, until - std::chrono::steady_clock::now()));
+    }
     if (stop.stop_requested()) {
         throw StopRequested{};
     }
