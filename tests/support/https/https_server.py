@@ -397,15 +397,25 @@ def watch_stdin():
     os._exit(0)
 
 
+def asked_to_stop(stop_file):
+    # The test writes the stop file and then removes its folder, maybe before the next look: a
+    # folder that is gone counts as a stop too.
+    return stop_file and (os.path.exists(stop_file) or not os.path.isdir(os.path.dirname(stop_file)))
+
+
 def watch_parent_and_stop_file(stop_file):
-    # Ends with the test that started it, or when the test asks through the stop file.
+    # Ends with the test that started it, or when the test asks through the stop file. Under Wine
+    # the server is started detached (its parent is already init), so only the stop file tells.
     parent = os.getppid()
-    while os.getppid() == parent and not (stop_file and os.path.exists(stop_file)):
+    while os.getppid() == parent and not asked_to_stop(stop_file):
         time.sleep(0.2)
     os._exit(0)
 
 
 def main():
+    # Started from a Wine process, the server inherits that process's other descriptors, among
+    # them the pipe ctest reads the test's output from: ctest would wait for the server to end.
+    os.closerange(3, 4096)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
