@@ -15,6 +15,7 @@
 #include "core/sha256.hpp"
 #include "error_kind_printing.hpp"
 #include "https_test_server.hpp"
+#include "release_host_fixture.hpp"
 #include "support/console_capture.hpp"
 #include "support/launcher_folder.hpp"
 #include "support/system.hpp"
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ConsoleCapture;
+using testing::full_progress;
 using testing::HttpsTestServer;
 using testing::LauncherFolder;
 using testing::make_zip;
@@ -59,30 +61,9 @@ std::string build_archive(const std::string& folder, unsigned seed = 1) {
         200000);
 }
 
-const std::vector<std::string> full_progress = {
-    "open",
-    "progress 41 Chargement 41.0%",
-    "progress 82 Chargement 81.9%",
-    "progress 100 Chargement 100.0%",
-    "close",
-};
-
-class Installer : public ::testing::Test {
+class Installer : public testing::ReleaseHostTest {
   protected:
-    static void SetUpTestSuite() { server_ = new HttpsTestServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
-    void SetUp() override {
-        server_->reset();
-        settings_.ca_bundle = server_->ca_file();
-        settings_.archive_base_url = server_->url(repository_path);
-        settings_.release_api_url = server_->url("/api/repos" + repository_path);
-    }
-
-    HttpsTestServer& server() { return *server_; }
+    Installer() : ReleaseHostTest(repository_path) {}
 
     // Serves `bytes` as the archive of the tag written `encoded_tag` in the address.
     void serve_archive(const std::string& encoded_tag, const std::string& bytes, Route route = {}) {
@@ -112,18 +93,12 @@ class Installer : public ::testing::Test {
         return entries;
     }
 
-    static HttpsTestServer* server_;
-    // Cut-off downloads are resumed without the long pauses between tries.
-    const DownloadRetries fast_retries_{5, std::chrono::milliseconds(10)};
-    LauncherSettings settings_;
     LauncherFolder folder_;
     RecordingView view_;
     // Last, so that its workers end before the folder and the settings they use.
     InstallWorkers installs_;
     std::atomic<int> refreshes_{0};
 };
-
-HttpsTestServer* Installer::server_ = nullptr;
 
 bool has_partial_files(const fs::path& root) {
     const auto entries = tree_listing(root);

@@ -13,6 +13,7 @@
 #include "core/http.hpp"
 #include "core/sha256.hpp"
 #include "https_test_server.hpp"
+#include "release_host_fixture.hpp"
 #include "support/console_capture.hpp"
 #include "support/launcher_folder.hpp"
 
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ConsoleCapture;
+using testing::full_progress;
 using testing::HttpsTestServer;
 using testing::LauncherFolder;
 using testing::make_zip;
@@ -47,14 +49,6 @@ std::string build_archive(unsigned seed = 5) {
                      {.name = "v1.08/data/rooms.dat", .content = "rooms of v1.08"}},
                     200000);
 }
-
-const std::vector<std::string> full_progress = {
-    "open",
-    "progress 41 Chargement 41.0%",
-    "progress 82 Chargement 81.9%",
-    "progress 100 Chargement 100.0%",
-    "close",
-};
 
 bool has_partial_files(const fs::path& root) {
     const auto entries = tree_listing(root);
@@ -101,22 +95,9 @@ struct InstallRun {
     }
 };
 
-class ResumedInstall : public ::testing::Test {
+class ResumedInstall : public testing::ReleaseHostTest {
   protected:
-    static void SetUpTestSuite() { server_ = new HttpsTestServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
-    void SetUp() override {
-        server_->reset();
-        settings_.ca_bundle = server_->ca_file();
-        settings_.archive_base_url = server_->url(repository_path);
-        settings_.release_api_url = server_->url("/api/repos" + repository_path);
-    }
-
-    HttpsTestServer& server() { return *server_; }
+    ResumedInstall() : ReleaseHostTest(repository_path) {}
 
     void serve_archive(Route route) {
         route.path = archive_path;
@@ -141,13 +122,8 @@ class ResumedInstall : public ::testing::Test {
         return found;
     }
 
-    static HttpsTestServer* server_;
     const std::string archive_ = build_archive();
-    const DownloadRetries fast_retries_{5, std::chrono::milliseconds(10)};
-    LauncherSettings settings_;
 };
-
-HttpsTestServer* ResumedInstall::server_ = nullptr;
 
 TEST_F(ResumedInstall, ACutOffDownloadResumesWhereItStoppedAndInstalls) {
     struct Case {
