@@ -135,13 +135,20 @@ std::string BackupsDialog::chosen_backup() const {
     return item != nullptr ? item->data(0, Qt::UserRole).toString().toStdString() : std::string();
 }
 
-void BackupsDialog::restore_and_close() {
+std::string BackupsDialog::backup_to_act_on() const {
     if (job_in_flight_) {
-        return;
+        return {};
     }
     const std::string backup = chosen_backup();
     if (backup.empty()) {
         tell_no_backup_chosen(app_.interaction);
+    }
+    return backup;
+}
+
+void BackupsDialog::restore_and_close() {
+    const std::string backup = backup_to_act_on();
+    if (backup.empty()) {
         return;
     }
     const std::string name = name_->text().toStdString();
@@ -168,12 +175,8 @@ void BackupsDialog::restore_and_close() {
 }
 
 void BackupsDialog::delete_chosen() {
-    if (job_in_flight_) {
-        return;
-    }
-    const std::string backup = chosen_backup();
+    const std::string backup = backup_to_act_on();
     if (backup.empty()) {
-        tell_no_backup_chosen(app_.interaction);
         return;
     }
     if (!confirm_backup_delete(app_.interaction)) {

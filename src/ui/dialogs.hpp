@@ -79,6 +79,9 @@ class BackupsDialog : public NameDialog {
   private:
     // The folder name of the chosen backup; empty when none is chosen.
     std::string chosen_backup() const;
+    // The chosen backup, when a button may act on it now; empty while a job of the dialog runs,
+    // or when none is chosen (the player is told so).
+    std::string backup_to_act_on() const;
     void restore_and_close();
     void delete_chosen();
 

@@ -13,6 +13,7 @@
 #include "slots/marker.hpp"
 #include "slots/slot_store.hpp"
 #include "support/file_times.hpp"
+#include "support/folder_trees.hpp"
 #include "support/launcher_folder.hpp"
 #include "support/symbolic_links.hpp"
 #include "support/temp_folder.hpp"
@@ -22,19 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-// Every entry under `root` with its content, to show what changed on disk and what did not.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    if (!fs::exists(root)) {
-        return entries;
-    }
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        entries[fs::relative(entry.path(), root).generic_string()] =
-            entry.is_regular_file() ? read_text(entry.path()) : "<folder>";
-    }
-    return entries;
-}
 
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;
@@ -193,17 +181,17 @@ class BackupRestore : public ::testing::Test {
 };
 
 TEST_F(BackupRestore, MakesANewSlotWithTheBackupsFilesAndAMarkerNamingIt) {
-    const auto live_before = snapshot(folder.live());
-    const auto backup_before = snapshot(backups(folder) / backup);
+    const auto live_before = tree_contents(folder.live());
+    const auto backup_before = tree_contents(backups(folder) / backup);
 
     restore_backup(folder.paths(), backup, "Again");
 
     const auto slot = folder.saves() / "Again";
-    EXPECT_EQ(without_marker(snapshot(slot)), without_marker(backup_before));
+    EXPECT_EQ(without_marker(tree_contents(slot)), without_marker(backup_before));
     EXPECT_EQ(read_marker_name(slot), "Again");
     EXPECT_EQ(modification_time(slot / "file0"), old_time);
-    EXPECT_EQ(snapshot(folder.live()), live_before);
-    EXPECT_EQ(snapshot(backups(folder) / backup), backup_before);
+    EXPECT_EQ(tree_contents(folder.live()), live_before);
+    EXPECT_EQ(tree_contents(backups(folder) / backup), backup_before);
     EXPECT_EQ(read_text(folder.saves() / "A" / "file0"), "the slot's own");
     EXPECT_EQ(list_slots(folder.paths()).size(), 2u);
     // Nothing staged is left behind among the backups.
@@ -215,9 +203,9 @@ TEST_F(BackupRestore, RefusesWhatNewSaveRefusesWithTheSameWordsAndChangesNothing
     const std::vector<std::string> refused = {
         "A",  "file-not-folder",      "",   ".",     "..",  "../A", "A/B", "A\\B", "C:", "A ",
         "A.", std::string("A\0B", 3), " A", "C\n#x", "A\rB"};
-    const auto saves_before = snapshot(folder.saves());
-    const auto backups_before = snapshot(backups(folder));
-    const auto live_before = snapshot(folder.live());
+    const auto saves_before = tree_contents(folder.saves());
+    const auto backups_before = tree_contents(backups(folder));
+    const auto live_before = tree_contents(folder.live());
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
         std::string new_save_refusal;
@@ -233,20 +221,20 @@ TEST_F(BackupRestore, RefusesWhatNewSaveRefusesWithTheSameWordsAndChangesNothing
         } catch (const LauncherError& refusal) {
             EXPECT_EQ(refusal.what(), new_save_refusal);
         }
-        EXPECT_EQ(snapshot(folder.saves()), saves_before);
-        EXPECT_EQ(snapshot(backups(folder)), backups_before);
-        EXPECT_EQ(snapshot(folder.live()), live_before);
+        EXPECT_EQ(tree_contents(folder.saves()), saves_before);
+        EXPECT_EQ(tree_contents(backups(folder)), backups_before);
+        EXPECT_EQ(tree_contents(folder.live()), live_before);
     }
 }
 
 TEST_F(BackupRestore, RefusesABackupThatIsNotThere) {
-    const auto saves_before = snapshot(folder.saves());
+    const auto saves_before = tree_contents(folder.saves());
     for (const std::string& name : {std::string("20261215T000000Z-Gone"), std::string("../saves/A"),
                                     std::string("A"), std::string("")}) {
         SCOPED_TRACE(name);
         EXPECT_THROW(restore_backup(folder.paths(), name, "New"), LauncherError);
     }
-    EXPECT_EQ(snapshot(folder.saves()), saves_before);
+    EXPECT_EQ(tree_contents(folder.saves()), saves_before);
 }
 
 TEST_F(BackupRestore, ACopyThatFailsLeavesNoSlotAndNothingStaged) {
@@ -255,7 +243,7 @@ TEST_F(BackupRestore, ACopyThatFailsLeavesNoSlotAndNothingStaged) {
         GTEST_SKIP() << why;
     }
     fs::create_symlink(dir / "missing", dir / "broken");
-    const auto backups_before = snapshot(backups(folder));
+    const auto backups_before = tree_contents(backups(folder));
     EXPECT_THROW(restore_backup(folder.paths(), backup, "Half"), CopyTreeError);
     EXPECT_FALSE(fs::exists(folder.saves() / "Half"));
     EXPECT_EQ(names_in(backups(folder)), (std::set<std::string>{backup, "order.txt"}));

@@ -13,6 +13,7 @@
 #include "slots/marker.hpp"
 #include "support/console_capture.hpp"
 #include "support/file_times.hpp"
+#include "support/folder_trees.hpp"
 #include "support/launcher_folder.hpp"
 #include "support/scripted_interaction.hpp"
 #include "support/symbolic_links.hpp"
@@ -24,16 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every entry under `root` with its content, to show that nothing on disk changed.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        entries[fs::relative(entry.path(), root).string()] =
-            entry.is_regular_file() ? read_text(entry.path()) : "<folder>";
-    }
-    return entries;
-}
-
 const std::vector<std::string> bad_names = {
     "", ".", "..", "../A", "A/B", "A\\B", "C:", "A ", "A.", std::string("A\0B", 3), "/abs",
     // Each would read back from its marker as another name ("A", "C") or not parse at all.
@@ -44,7 +35,7 @@ TEST(SlotStore, NewEmptySlotHoldsOnlyItsMarker) {
     create_slot(folder.paths(), "A", false);
 
     const auto slot = folder.saves() / "A";
-    EXPECT_EQ(snapshot(slot).size(), 1u);
+    EXPECT_EQ(tree_contents(slot).size(), 1u);
     EXPECT_EQ(read_text(slot / "Mossgrove_Launcher.ini"),
               with_system_line_ends("[Info]\nname = A\n\n"));
     EXPECT_EQ(read_marker_name(slot), "A");
@@ -105,7 +96,7 @@ TEST(SlotStore, CreateRefusesAnExistingSlotAndAMissingLiveFolder) {
     write_text(folder.saves() / "A" / "file0", "kept");
     EXPECT_THROW(create_slot(folder.paths(), "A", false), LauncherError);
     EXPECT_THROW(create_slot(folder.paths(), "A", true), LauncherError);
-    EXPECT_EQ(snapshot(folder.saves() / "A").size(), 1u);
+    EXPECT_EQ(tree_contents(folder.saves() / "A").size(), 1u);
 
     fs::remove_all(folder.live());
     EXPECT_THROW(create_slot(folder.paths(), "C", true), LauncherError);
@@ -116,7 +107,7 @@ TEST(SlotStore, BadNamesAreRefusedBeforeTheDiskIsTouched) {
     LauncherFolder folder;
     write_text(folder.saves() / "A" / "Mossgrove_Launcher.ini", "[Info]\nname = A\n\n");
     write_text(folder.live() / "file0", "live");
-    const auto before = snapshot(folder.root());
+    const auto before = tree_contents(folder.root());
     for (const std::string& name : bad_names) {
         SCOPED_TRACE(name);
         EXPECT_THROW(create_slot(folder.paths(), name, false), LauncherError);
@@ -132,7 +123,7 @@ TEST(SlotStore, BadNamesAreRefusedBeforeTheDiskIsTouched) {
         EXPECT_EQ(interaction.informations[0].text, "This save don't exist");
         EXPECT_TRUE(interaction.questions.empty());
     }
-    EXPECT_EQ(snapshot(folder.root()), before);
+    EXPECT_EQ(tree_contents(folder.root()), before);
 }
 
 TEST(SlotStore, NamesWithAPercentSignRoundTrip) {
@@ -171,15 +162,15 @@ TEST(SlotStore, RenameFailuresChangeNothingOrOnlyTheFolder) {
     write_text(folder.saves() / "A" / "Mossgrove_Launcher.ini", "[Info]\nname = A\n\n");
     write_text(folder.saves() / "B" / "Mossgrove_Launcher.ini", "[Info]\nname = B\n\n");
     write_text(folder.saves() / "Bare" / "file0", "no marker");
-    const auto before = snapshot(folder.root());
+    const auto before = tree_contents(folder.root());
 
     EXPECT_THROW(rename_save(folder.paths(), "A", "B"), LauncherError);
     EXPECT_THROW(rename_save(folder.paths(), "Missing", "C"), LauncherError);
-    EXPECT_EQ(snapshot(folder.root()), before);
+    EXPECT_EQ(tree_contents(folder.root()), before);
 
     // The folder moves, then the marker update fails and writes nothing.
     EXPECT_THROW(rename_save(folder.paths(), "Bare", "Moved"), LauncherError);
-    EXPECT_EQ(snapshot(folder.saves() / "Moved"),
+    EXPECT_EQ(tree_contents(folder.saves() / "Moved"),
               (std::map<std::string, std::string>{{"file0", "no marker"}}));
 }
 

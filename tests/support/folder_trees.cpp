@@ -18,6 +18,18 @@ std::vector<std::string> tree_of(const fs::path& folder) {
     return names;
 }
 
+std::map<std::string, std::string> tree_contents(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    if (!fs::exists(folder)) {
+        return entries;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        entries[entry.path().lexically_relative(folder).generic_string()] =
+            entry.is_regular_file() ? read_text(entry.path()) : "<folder>";
+    }
+    return entries;
+}
+
 namespace {
 
 TreeEntry describe(const fs::path& path, const std::string& relative) {

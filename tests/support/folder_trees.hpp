@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace mg::testing {
 // The names of every entry under `folder` (hidden ones too), relative to it with "/" between
 // folders, sorted.
 std::vector<std::string> tree_of(const std::filesystem::path& folder);
+
+// Every entry under `folder`, relative to it with "/" between folders, mapped to a file's bytes
+// or "<folder>"; empty when `folder` does not exist. Shows what changed on disk and what did not.
+std::map<std::string, std::string> tree_contents(const std::filesystem::path& folder);
 
 // One entry of a folder tree with what a copy of the tree must keep of it.
 struct TreeEntry {

@@ -14,6 +14,7 @@
 #include "launcher_ui_fixture.hpp"
 #include "slots/backup_folder.hpp"
 #include "slots/marker.hpp"
+#include "support/folder_trees.hpp"
 #include "ui/main_window.hpp"
 
 namespace mg::testing {
@@ -21,16 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Every entry under `root` with its content.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        entries[fs::relative(entry.path(), root).generic_string()] =
-            entry.is_regular_file() ? read_text(entry.path()) : "<folder>";
-    }
-    return entries;
-}
 
 std::map<std::string, std::string> without_marker(std::map<std::string, std::string> entries) {
     entries.erase(marker_file_name);
@@ -65,7 +56,7 @@ class BackupsDialogTest : public LauncherUiTest {
         QApplication::processEvents();
         set_box("combobox_winmenu_saveslist", "A");
         set_box("combobox_winmenu_versionslist", "B");
-        live_before_run = snapshot(app.paths.live_save_folder);
+        live_before_run = tree_contents(app.paths.live_save_folder);
     }
     void TearDown() override {
         kill_game_if_running();
@@ -117,7 +108,7 @@ TEST_F(BackupsDialogTest, ListsTheBackupOfARunAndRestoresItAsANewSlot) {
     }
     ASSERT_EQ(made.size(), 1u);
     const std::string backup = made[0];
-    EXPECT_EQ(snapshot(backups() / backup), live_before_run);
+    EXPECT_EQ(tree_contents(backups() / backup), live_before_run);
 
     QWidget* dialog = open_backups();
     ASSERT_NE(dialog, nullptr);
@@ -135,18 +126,19 @@ TEST_F(BackupsDialogTest, ListsTheBackupOfARunAndRestoresItAsANewSlot) {
     EXPECT_EQ(row->text(3), "Name:Wren");
     EXPECT_EQ(row->text(4), "Lv:20.0");
 
-    const auto live_after_run = snapshot(app.paths.live_save_folder);
-    const auto slot_a = snapshot(folder.saves() / "A");
+    const auto live_after_run = tree_contents(app.paths.live_save_folder);
+    const auto slot_a = tree_contents(folder.saves() / "A");
     dialog->findChild<QLineEdit*>("entry_backups_name")->setText("Before the mill");
     dialog->findChild<QPushButton*>("button_backups_restore")->click();
     const auto slot = folder.saves() / "Before the mill";
     ASSERT_TRUE(wait_until([&] { return fs::exists(slot) && !window->busy_with_a_job(); }));
     ASSERT_TRUE(wait_until([&] { return open_windows("win_backups").empty(); }));
-    EXPECT_EQ(without_marker(snapshot(slot)), without_marker(snapshot(backups() / backup)));
+    EXPECT_EQ(without_marker(tree_contents(slot)),
+              without_marker(tree_contents(backups() / backup)));
     EXPECT_EQ(read_marker_name(slot), "Before the mill");
     EXPECT_EQ(read_marker_name(backups() / backup), "A");
-    EXPECT_EQ(snapshot(app.paths.live_save_folder), live_after_run);
-    EXPECT_EQ(snapshot(folder.saves() / "A"), slot_a);
+    EXPECT_EQ(tree_contents(app.paths.live_save_folder), live_after_run);
+    EXPECT_EQ(tree_contents(folder.saves() / "A"), slot_a);
     // The main window lists the new slot at once.
     EXPECT_NE(find<QComboBox>("combobox_winmenu_saveslist")->findText("Before the mill"), -1);
     EXPECT_EQ(boxes.boxes().size(), 0u);
@@ -160,7 +152,7 @@ TEST_F(BackupsDialogTest, RestoreRefusesAsNewSaveDoesAndDeleteAsksFirst) {
     ASSERT_EQ(list->topLevelItemCount(), 1);
     const std::string backup =
         list->topLevelItem(0)->data(0, Qt::UserRole).toString().toStdString();
-    const auto saves_before = snapshot(folder.saves());
+    const auto saves_before = tree_contents(folder.saves());
 
     std::size_t seen = 0;
     for (const char* typed : {"A", "a/b", "bad name."}) {
@@ -175,7 +167,7 @@ TEST_F(BackupsDialogTest, RestoreRefusesAsNewSaveDoesAndDeleteAsksFirst) {
         ASSERT_FALSE(dialog.isNull());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->findChild<QLineEdit*>("entry_backups_name")->text(), typed);
-        EXPECT_EQ(snapshot(folder.saves()), saves_before);
+        EXPECT_EQ(tree_contents(folder.saves()), saves_before);
     }
 
     boxes.answer({QMessageBox::No});
