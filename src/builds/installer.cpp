@@ -30,30 +30,25 @@ void hand_over(const std::stop_token& stop) {
 }
 
 // Each install downloads into its own file beside "temp.zip", so two at once never write into
-// the same file; a download that does not complete never replaces "temp.zip".
-bool download_own_copy(const std::string& address, const std::string& ca_bundle,
-                       const fs::path& own_copy, DownloadView& view, const std::stop_token& stop,
-                       const SlowDownloadLimit& slow_limit, const DownloadRetries& retries) {
+// the same file, then checks it against the release's digest. A download that does not complete,
+// fails the check or is stopped never replaces "temp.zip": its file goes.
+bool download_checked_copy(const LauncherSettings& settings, const std::string& tag,
+                           const fs::path& own_copy, DownloadView& view,
+                           const std::stop_token& stop, const SlowDownloadLimit& slow_limit,
+                           const DownloadRetries& retries) {
     const auto show = [&](const DownloadProgress& progress) {
         hand_over(stop);
         view.show_progress(progress.bar, progress.title);
     };
     try {
-        return download_archive(address, ca_bundle, own_copy, show, stop, slow_limit, retries);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(own_copy, ignored);
-        throw;
-    }
-}
-
-// The downloaded copy is checked against the release's digest before it replaces "temp.zip";
-// a copy that fails the check, or cannot be checked for a stop, goes.
-void check_own_copy(const LauncherSettings& settings, const std::string& tag,
-                    const fs::path& own_copy, const std::stop_token& stop) {
-    try {
+        if (!download_archive(archive_address(settings.archive_base_url, tag), settings.ca_bundle,
+                              own_copy, show, stop, slow_limit, retries)) {
+            return false;
+        }
+        console_line("fichier télécharger");
         check_archive(own_copy,
                       find_release_digest(settings.release_api_url, tag, settings.ca_bundle, stop));
+        return true;
     } catch (...) {
         std::error_code ignored;
         fs::remove(own_copy, ignored);
@@ -74,15 +69,11 @@ void run_install(const LauncherPaths& paths, const LauncherSettings& settings,
 
     const fs::path temp_zip = paths.launcher_folder / "temp.zip";
     const fs::path own_copy = temporary_sibling(temp_zip);
-    const std::string address = archive_address(settings.archive_base_url, tag);
-    if (!download_own_copy(address, settings.ca_bundle, own_copy, view, stop, slow_limit,
-                           retries)) {
+    if (!download_checked_copy(settings, tag, own_copy, view, stop, slow_limit, retries)) {
         hand_over(stop);
         view.close();
         return;
     }
-    console_line("fichier télécharger");
-    check_own_copy(settings, tag, own_copy, stop);
 
     {
         std::lock_guard turn(unpack_turn());
