@@ -48,6 +48,14 @@ inline std::string error_report_question(const std::string& failure_message) {
     return failure_message + "\n\n Do you want to feedback ?";
 }
 
+// A second launcher started while another one uses the same live save folder; it ends after
+// this box.
+inline constexpr std::string_view already_running_title = "MossgroveLauncher is already running";
+inline std::string already_running_text(const std::string& live_save_folder) {
+    return "Another launcher already uses the save folder\n" + live_save_folder +
+           "\n\nUse that one, or close it and start this one again.";
+}
+
 // The offer to open the release page when a newer launcher is out.
 inline constexpr std::string_view update_title = "MossgroveLauncher is not up to date";
 inline std::string update_question(const std::string& version, const std::string& newest) {

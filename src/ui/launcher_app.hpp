@@ -8,6 +8,7 @@
 #include "app/job_queue.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/settings.hpp"
+#include "platform/file_lock.hpp"
 #include "slots/live_save.hpp"
 #include "slots/save_summary.hpp"
 #include "ui/pictures.hpp"
@@ -27,6 +28,9 @@ struct LauncherApp {
     LauncherApp(const LauncherApp&) = delete;
     LauncherApp& operator=(const LauncherApp&) = delete;
 
+    // This launcher's claim on the live save folder, taken at start-up. Declared first, so it is
+    // given back last, once every job and install has ended.
+    FileLock live_save_lock;
     QPointer<QWidget> ui_root;  // hidden owner of every window; null once the launcher ends
     std::string version = "v1.2";
     LauncherPaths paths;

@@ -5,10 +5,13 @@
 #include <QTimer>
 
 #include "app/update_check.hpp"
+#include "app/user_texts.hpp"
 #include "builds/installer.hpp"
 #include "core/console.hpp"
 #include "core/launcher_paths.hpp"
+#include "core/text_paths.hpp"
 #include "platform/media_backend.hpp"
+#include "slots/live_save_lock.hpp"
 #include "slots/unfinished_copies.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
@@ -18,11 +21,22 @@
 namespace mg {
 namespace {
 
-// Stages 5 to 15; any failure here goes to the error report and ends the launcher.
-void bring_up(LauncherApp& app) {
+// Stages 5 to 15; any failure here goes to the error report and ends the launcher. Returns
+// false, having shown why, when another launcher already uses the live save folder.
+bool bring_up(LauncherApp& app) {
     app.ui_root->hide();
     app.version = "v1.2";
     app.paths = resolve_launcher_paths();
+    // Before anything is written, repaired or fetched: a second launcher must leave the first's
+    // folders alone.
+    auto claim = claim_live_save_folder(app.paths.live_save_folder);
+    if (!claim) {
+        app.interaction.inform(
+            std::string(user_texts::already_running_title),
+            user_texts::already_running_text(utf8_from_path(app.paths.live_save_folder)));
+        return false;
+    }
+    app.live_save_lock = std::move(*claim);
     update_check(app.version, app.interaction, app.settings);
     // The shipped files are opened in the working directory, the launcher folder.
     app.room_table = load_room_table("rooms.json");
@@ -38,7 +52,9 @@ void bring_up(LauncherApp& app) {
     verification(app.paths);
     console_line("end of verification");
     console_line("fenetre menu");
-    QTimer::singleShot(0, app.splash_window.data(), guarded(app, [&app] { open_main_window(app); }));
+    QTimer::singleShot(0, app.splash_window.data(),
+                       guarded(app, [&app] { open_main_window(app); }));
+    return true;
 }
 
 // Failures escaping an event handler go to the launcher's report while it runs.
@@ -66,15 +82,17 @@ void prepare_launcher_process() {
 }
 
 bool start_launcher(LauncherApp& app) {
+    bool brought_up = false;
     try {
         app.settings = settings_from_environment();
-        bring_up(app);
+        brought_up = bring_up(app);
     } catch (const std::exception& failure) {
         report_failure(app, failure);
-        delete app.ui_root.data();
-        return false;
     }
-    return true;
+    if (!brought_up) {
+        delete app.ui_root.data();
+    }
+    return brought_up;
 }
 
 int run_launcher(LauncherApplication& application, LauncherApp& app) {

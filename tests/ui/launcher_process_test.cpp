@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/text_paths.hpp"
 #include "first_start_lines.hpp"
+#include "folder_trees.hpp"
 #include "launcher_folder.hpp"
 #include "platform/user_environment.hpp"
+#include "running_launcher.hpp"
 
 namespace mg {
 namespace {
@@ -69,6 +72,67 @@ TEST(LauncherProcess, StartedElsewhereItStopsAtTheRoomTableAndCreatesNothing) {
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "verification..."), lines.end());
     EXPECT_FALSE(fs::exists(folder.saves()));
     EXPECT_FALSE(fs::exists(folder.versions()));
+}
+
+// What a launcher refused by another one prints before its box.
+std::string refusal_line(const std::string& drive) {
+    return "another launcher already runs on LOCAL MOSSGROVE: " +
+           utf8_from_path(live_save_folder(drive, login_name()));
+}
+
+void add_shipped_files(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(MG_SHIPPED_DIR)) {
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+}
+
+TEST(LauncherProcess, ASecondLauncherOnTheSameLiveSaveFolderSaysSoAndTouchesNothing) {
+    for (const bool same_launcher_folder : {true, false}) {
+        SCOPED_TRACE(same_launcher_folder ? "started from the first's launcher folder"
+                                          : "started from another launcher folder");
+        testing::LauncherFolder folder(false);
+        folder.add_shipped_files();
+        const std::string drive = folder.paths().system_drive;
+        const fs::path first_folder = folder.paths().launcher_folder;
+        const fs::path second_folder =
+            same_launcher_folder ? first_folder : folder.root() / "second launcher";
+        if (!same_launcher_folder) {
+            add_shipped_files(second_folder);
+        }
+        testing::place_launcher_program(first_folder);
+        testing::place_launcher_program(second_folder);
+        testing::RunningLauncher first(first_folder, drive);
+        ASSERT_TRUE(first.wait_for_line("fenetre menu"));
+        const auto before = testing::tree_in_detail(folder.root());
+
+        testing::RunningLauncher second(second_folder, drive);
+        EXPECT_TRUE(second.wait_for_line(refusal_line(drive)));
+        // It now waits in its box for the player (the start-up test answers it).
+        second.kill();
+
+        const std::vector<std::string> expected = {"Creation du prossesus root",
+                                                   refusal_line(drive)};
+        EXPECT_EQ(second.lines(), expected) << "no update check, no folder check, no repair";
+        EXPECT_EQ(testing::tree_in_detail(folder.root()), before);
+        EXPECT_TRUE(first.running());
+    }
+}
+
+TEST(LauncherProcess, AKilledLaunchersLockDoesNotBlockTheNextStart) {
+    testing::LauncherFolder folder(false);
+    folder.add_shipped_files();
+    const std::string drive = folder.paths().system_drive;
+    testing::place_launcher_program(folder.paths().launcher_folder);
+    testing::RunningLauncher killed(folder.paths().launcher_folder, drive);
+    ASSERT_TRUE(killed.wait_for_line("fenetre menu"));
+
+    killed.kill();
+    testing::RunningLauncher next(folder.paths().launcher_folder, drive);
+
+    EXPECT_TRUE(next.wait_for_line("fenetre menu"));
+    EXPECT_EQ(std::find(next.lines().begin(), next.lines().end(), refusal_line(drive)),
+              next.lines().end());
 }
 
 }  // namespace

@@ -7,9 +7,13 @@
 #include <string>
 
 #include "console_capture.hpp"
+#include "core/text_paths.hpp"
+#include "folder_trees.hpp"
 #include "launcher_start_fixture.hpp"
 #include "message_box_answerer.hpp"
 #include "platform/user_environment.hpp"
+#include "running_launcher.hpp"
+#include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
 #include "ui/startup.hpp"
 
@@ -75,6 +79,35 @@ TEST_F(StartupFixture, FirstStartReachesTheMainWindowAndClosingItEndsTheLoop) {
     EXPECT_TRUE(fs::is_directory(folder.saves()));
     EXPECT_TRUE(fs::is_directory(folder.versions()));
     EXPECT_TRUE(fs::is_directory(live_save_folder(folder.paths().system_drive, login_name())));
+}
+
+TEST_F(StartupFixture, WhileAnotherLauncherUsesTheLiveSaveFolderABoxSaysSoAndTheLauncherEnds) {
+    testing::place_launcher_program(folder.paths().launcher_folder);
+    testing::RunningLauncher first(folder.paths().launcher_folder, folder.paths().system_drive);
+    ASSERT_TRUE(first.wait_for_line("fenetre menu"));
+    const auto before = testing::tree_in_detail(folder.root());
+    const std::string live =
+        utf8_from_path(live_save_folder(folder.paths().system_drive, login_name()));
+    ConsoleCapture console;
+    MessageBoxAnswerer boxes({QMessageBox::Ok});
+    auto& application = dynamic_cast<LauncherApplication&>(*QCoreApplication::instance());
+    // A launcher that went on into its event loop would never end by itself.
+    const QObject safety_net;
+    QTimer::singleShot(10000, &safety_net, [] { QApplication::exit(2); });
+
+    EXPECT_EQ(run_launcher(application, app), 1);
+
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].title, "MossgroveLauncher is already running");
+    EXPECT_EQ(boxes.seen()[0].text, "Another launcher already uses the save folder\n" + live +
+                                        "\n\nUse that one, or close it and start this one again.");
+    const std::vector<std::string> line = {"another launcher already runs on LOCAL MOSSGROVE: " +
+                                           live};
+    EXPECT_EQ(console.lines(), line);
+    EXPECT_TRUE(server.requests().empty()) << "the update check never asked";
+    EXPECT_EQ(testing::tree_in_detail(folder.root()), before);
+    EXPECT_FALSE(app.ui_root) << "every window is gone";
+    EXPECT_TRUE(first.running());
 }
 
 }  // namespace
