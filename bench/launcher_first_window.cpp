@@ -5,7 +5,6 @@
 #include "ui/startup.hpp"
 
 int main(int argc, char** argv) {
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
     mg::LauncherApplication application(argc, argv);
     QuitOnFirstPaint quit("win_menu");
     application.installEventFilter(&quit);

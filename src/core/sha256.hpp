@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sha256_digest.hpp"
+
 namespace mg {
 
-// SHA-256 (FIPS 180-4), fed in pieces of any size: the digest depends only on the bytes, never
-// on how they were split.
+// SHA-256 (FIPS 180-4) by the system's crypto, fed in pieces of any size: the digest depends only
+// on the bytes, never on how they were split. Throws LauncherError when the system's crypto fails.
 class Sha256 {
   public:
     Sha256();
@@ -22,12 +24,7 @@ class Sha256 {
     std::array<std::uint8_t, 32> finish();
 
   private:
-    void compress(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 8> state_;
-    std::array<std::uint8_t, 64> block_{};
-    std::size_t block_used_ = 0;
-    std::uint64_t total_bytes_ = 0;
+    Sha256Digest digest_;
 };
 
 // The digest as 64 lower-case hex digits.

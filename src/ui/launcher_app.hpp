@@ -9,6 +9,7 @@
 #include "core/launcher_paths.hpp"
 #include "core/settings.hpp"
 #include "platform/file_lock.hpp"
+#include "platform/sound_player.hpp"
 #include "slots/live_save.hpp"
 #include "slots/save_summary.hpp"
 #include "ui/pictures.hpp"
@@ -41,6 +42,8 @@ struct LauncherApp {
     int screen_height = 0;
     QPointer<QWidget> splash_window;
     SaveStamp save_stamp;
+    // The system's player of the sound cues.
+    SoundPlayer sounds;
     // Message boxes owned by the UI root, sound cues from the launcher folder.
     QtInteraction interaction{*this};
     // The one queue of the jobs that change the live save folder or a slot (Run's load, the

@@ -28,7 +28,7 @@ void QtInteraction::inform(const std::string& title, const std::string& text) {
 void QtInteraction::play_sound(const std::string& file_name) {
     const auto folder = app_.paths.launcher_folder;
     const auto path = folder.empty() ? std::filesystem::path(file_name) : folder / file_name;
-    sound_play(QString::fromStdString(path.string()));
+    sound_play(app_.sounds, path);
 }
 
 void QtInteraction::open_web_page(const std::string& url) {

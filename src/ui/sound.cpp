@@ -1,30 +1,25 @@
 #include "ui/sound.hpp"
 
-#include <QCoreApplication>
-#include <QSoundEffect>
-#include <QUrl>
+#include <exception>
+#include <string>
 
 #include "core/console.hpp"
+#include "core/text_paths.hpp"
+#include "core/wav_file.hpp"
 
 namespace mg {
 
-void sound_play(const QString& path) {
-    // QSoundEffect plays on the multimedia backend's own thread, so the caller returns at once.
-    auto* effect = new QSoundEffect(QCoreApplication::instance());
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, path] {
-        if (effect->status() == QSoundEffect::Error) {
-            console_error(("cannot play sound cue " + path).toStdString());
-            effect->deleteLater();
-        } else if (effect->status() == QSoundEffect::Ready) {
-            effect->play();
-        }
-    });
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-        if (!effect->isPlaying()) {
-            effect->deleteLater();
-        }
-    });
-    effect->setSource(QUrl::fromLocalFile(path));
+void sound_play(SoundPlayer& player, const std::filesystem::path& wav) {
+    try {
+        check_wav_file(wav);
+    } catch (const std::exception& failure) {
+        console_error(std::string("cannot play sound cue: ") + failure.what());
+        return;
+    }
+    const std::string problem = player.play(wav);
+    if (!problem.empty()) {
+        console_error("cannot play sound cue " + utf8_from_path(wav) + ": " + problem);
+    }
 }
 
 }  // namespace mg

@@ -10,7 +10,6 @@
 #include "core/console.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/text_paths.hpp"
-#include "platform/media_backend.hpp"
 #include "slots/live_save_lock.hpp"
 #include "slots/unfinished_copies.hpp"
 #include "ui/error_guard.hpp"
@@ -75,10 +74,6 @@ class ReportingTo {
 
 void prepare_launcher_process() {
     console_line("Creation du prossesus root");
-    const auto backend = preferred_media_backend();
-    if (backend && qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
-        qputenv("QT_MEDIA_BACKEND", QByteArray::fromStdString(*backend));
-    }
 }
 
 bool start_launcher(LauncherApp& app) {

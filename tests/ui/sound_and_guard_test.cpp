@@ -20,18 +20,20 @@ void run_event_loop_for(int milliseconds) {
 }
 
 TEST(SoundCue, ReturnsAtOnceAndAFailingCueOnlyWritesToTheErrorOutput) {
+    LauncherApp app;
     ::testing::internal::CaptureStderr();
     QElapsedTimer timer;
     timer.start();
 
-    sound_play(MG_SHIPPED_DIR "/start.wav");
-    sound_play(MG_SHIPPED_DIR "/start.wav");  // cues may overlap
-    sound_play("/nowhere/missing.wav");
+    sound_play(app.sounds, MG_SHIPPED_DIR "/start.wav");
+    sound_play(app.sounds, MG_SHIPPED_DIR "/start.wav");  // cues may overlap
+    sound_play(app.sounds, "/nowhere/missing.wav");
 
     EXPECT_LT(timer.elapsed(), 500) << "sound_play must not wait for the cue";
-    run_event_loop_for(1500);
+    run_event_loop_for(300);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("missing.wav"), std::string::npos);
+    EXPECT_EQ(errors.find("start.wav"), std::string::npos) << errors;
 }
 
 TEST(ErrorGuard, AFailingCallbackIsReportedAndTheEventLoopGoesOn) {

@@ -1,0 +1,25 @@
+#include "platform/sound_player.hpp"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+namespace mg {
+
+struct SoundPlayer::System {};
+
+SoundPlayer::SoundPlayer() : system_(std::make_unique<System>()) {}
+
+SoundPlayer::~SoundPlayer() {
+    // A cue still playing would go on reading its file after the launcher ended.
+    PlaySoundW(nullptr, nullptr, 0);
+}
+
+std::string SoundPlayer::play(const std::filesystem::path& wav) {
+    // SND_NODEFAULT: a file that cannot be played makes no sound at all, not the system's beep.
+    if (PlaySoundW(wav.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT) == FALSE) {
+        return "the system cannot play it";
+    }
+    return {};
+}
+
+}  // namespace mg

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""The Windows zip as a player meets it: unpacked into a new folder and started under Wine in a
+fresh prefix, with that folder as its working folder. It must hold only the program and the
+shipped files, print the first-start lines, show its main window in the middle of the screen and
+make its three folders.
+
+    windows_zip_test.py <zip> <shipped files folder>
+
+Needs an X display (scripts/test runs the Windows suite under xvfb-run)."""
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+FIRST_START_LINES = [
+    "Creation du prossesus root", "checking update..", "have u tested internet yet ?",
+    "verification...", "dossier version not found", "verification...", "Dosssier version found",
+    "dossier save not found", "verification...", "Dosssier version found", "Dosssier save found",
+    "Local not found never played mossgrove yet?", "verification...", "Dosssier version found",
+    "Dosssier save found", "local MOSSGROVE found", "local MOSSGROVE found", "Dosssier save found",
+    "local MOSSGROVE found", "end of verification", "fenetre menu",
+]
+MENU_WIDTH, MENU_HEIGHT = 800, 500
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def main_window_geometry(environment):
+    """The position and size of the X window titled "Mossgrove Launcher", or None."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                          env=environment).stdout
+    for line in tree.splitlines():
+        if '"Mossgrove Launcher"' in line:
+            match = re.search(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
+            if match:
+                width, height, x, y = map(int, match.groups())
+                if width == MENU_WIDTH and height == MENU_HEIGHT:
+                    return x, y, width, height
+    return None
+
+
+def screen_size(environment):
+    info = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True,
+                          env=environment).stdout
+    width = int(re.search(r"Width: (\d+)", info).group(1))
+    height = int(re.search(r"Height: (\d+)", info).group(1))
+    return width, height
+
+
+def main():
+    archive, shipped = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    if "DISPLAY" not in os.environ:
+        fail("no X display: run under xvfb-run")
+    with tempfile.TemporaryDirectory(prefix="mossgrove-zip-") as temporary:
+        temporary = pathlib.Path(temporary)
+        with zipfile.ZipFile(archive) as zipped:
+            zipped.extractall(temporary / "unpacked")
+        folders = list((temporary / "unpacked").iterdir())
+        if len(folders) != 1 or not folders[0].is_dir():
+            fail("the zip must hold one folder, not %s" % [f.name for f in folders])
+        launcher_folder = folders[0]
+        expected = {"mossgrove-launcher.exe"} | {f.name for f in shipped.iterdir()}
+        found = {f.name for f in launcher_folder.iterdir()}
+        if found != expected:
+            fail("the folder holds %s; missing %s" % (sorted(found - expected),
+                                                     sorted(expected - found)))
+
+        environment = dict(os.environ)
+        environment.update({
+            "WINEPREFIX": str(temporary / "prefix"), "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            # No network in the test: the update check fails at once, as it does offline.
+            "MOSSGROVE_UPDATE_TAGS_URL": "https://127.0.0.1:1/tags",
+        })
+        for name in ("QT_QPA_PLATFORM", "SystemDrive"):
+            environment.pop(name, None)
+        subprocess.run(["wineboot", "--init"], env=environment, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        output = open(temporary / "console.txt", "wb")
+        launcher = subprocess.Popen(["wine", "mossgrove-launcher.exe"], cwd=launcher_folder,
+                                    env=environment, stdout=output, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+        try:
+            geometry = None
+            deadline = time.monotonic() + 90
+            while time.monotonic() < deadline and geometry is None:
+                time.sleep(0.5)
+                geometry = main_window_geometry(environment)
+            lines = (temporary / "console.txt").read_text(errors="replace").splitlines()
+            lines = [line.rstrip("\r") for line in lines]
+            print("\n".join(lines))
+            if geometry is None:
+                fail("no main window within 90 s")
+            screen_width, screen_height = screen_size(environment)
+            expected_place = ((screen_width - MENU_WIDTH) // 2, (screen_height - MENU_HEIGHT) // 2)
+            if geometry[:2] != expected_place:
+                fail("main window at %s, expected %s" % (geometry[:2], expected_place))
+            if lines[:len(FIRST_START_LINES)] != FIRST_START_LINES:
+                fail("the first-start lines differ")
+            drive_c = temporary / "prefix" / "drive_c"
+            live = list(drive_c.glob("users/*/AppData/Local/MOSSGROVE"))
+            for folder in (launcher_folder / "saves", launcher_folder / "versions"):
+                if not folder.is_dir():
+                    fail("no folder %s" % folder.name)
+            if len(live) != 1 or not live[0].is_dir():
+                fail("no live save folder in the new prefix")
+        finally:
+            os.killpg(launcher.pid, signal.SIGKILL)
+            subprocess.run(["wineserver", "-k"], env=environment)
+            launcher.wait()
+    print("the unpacked launcher started as on a player's first start")
+
+
+if __name__ == "__main__":
+    main()
