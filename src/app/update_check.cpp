@@ -10,8 +10,9 @@
 namespace mg {
 namespace {
 
-// Start-up waits for the check, so it must not hang on a slow network.
-constexpr long update_time_limit_seconds = 10;
+// Start-up waits for the check, so a stalled or crawling network may hold the first window for
+// this long at most; a tag listing comes in well under a second on any working connection.
+constexpr long update_time_limit_seconds = 2;
 // A listing of a hundred tags is some 20 KB; more than this is not a tag listing.
 constexpr std::size_t tag_listing_max_bytes = 1024 * 1024;
 

@@ -21,7 +21,7 @@ class SoundPlayer {
     // when the machine has no sound output at all (no sound server, no device): event sounds
     // then stay silent, as the desktop's own do. Otherwise returns why the cue cannot play (the
     // file is missing or is no sound the player can read). Never throws.
-    std::string play(const std::filesystem::path& wav);
+    std::string play(const std::filesystem::path& wav) const;
 
   private:
     struct System;

@@ -24,7 +24,7 @@ SoundPlayer::~SoundPlayer() {
     }
 }
 
-std::string SoundPlayer::play(const std::filesystem::path& wav) {
+std::string SoundPlayer::play(const std::filesystem::path& wav) const {
     if (system_->silent) {
         return {};
     }

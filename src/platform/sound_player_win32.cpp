@@ -14,7 +14,7 @@ SoundPlayer::~SoundPlayer() {
     PlaySoundW(nullptr, nullptr, 0);
 }
 
-std::string SoundPlayer::play(const std::filesystem::path& wav) {
+std::string SoundPlayer::play(const std::filesystem::path& wav) const {
     // SND_NODEFAULT: a file that cannot be played makes no sound at all, not the system's beep.
     if (PlaySoundW(wav.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT) == FALSE) {
         return "the system cannot play it";

@@ -9,7 +9,7 @@
 
 namespace mg {
 
-void sound_play(SoundPlayer& player, const std::filesystem::path& wav) {
+void sound_play(const SoundPlayer& player, const std::filesystem::path& wav) {
     try {
         check_wav_file(wav);
     } catch (const std::exception& failure) {
