@@ -2,6 +2,8 @@
 
 #include <canberra.h>
 
+#include <fstream>
+
 namespace mg {
 
 struct SoundPlayer::System {
@@ -25,6 +27,11 @@ SoundPlayer::~SoundPlayer() {
 }
 
 std::string SoundPlayer::play(const std::filesystem::path& wav) const {
+    // libcanberra says "not found" both for a missing file and for a machine without a sound
+    // device; a file that opens here leaves only the second.
+    if (!std::ifstream(wav, std::ios::binary)) {
+        return "cannot open the file";
+    }
     if (system_->silent) {
         return {};
     }
@@ -37,6 +44,7 @@ std::string SoundPlayer::play(const std::filesystem::path& wav) const {
             return {};
         // No sound server or device on this machine: silent, like every event sound here.
         case CA_ERROR_NODRIVER:
+        case CA_ERROR_NOTFOUND:
         case CA_ERROR_NOTAVAILABLE:
         case CA_ERROR_DISCONNECTED:
         case CA_ERROR_DISABLED:

@@ -52,5 +52,16 @@ TEST(SoundPlayer, HandsALongCueToTheSystemAndReturnsBeforeItCouldHavePlayed) {
     EXPECT_LT(waited, std::chrono::seconds(5)) << "play must hand the cue over, not play it";
 }
 
+TEST(SoundPlayer, AMissingFileIsReportedAndAPlayableOneStillPlaysAfterIt) {
+    TempFolder folder;
+    const auto cue = folder / "short.wav";
+    write_silent_wav(cue, 1);
+    SoundPlayer player;
+
+    EXPECT_NE(player.play(folder / "missing.wav"), "");
+    EXPECT_EQ(player.play(cue), "");
+    EXPECT_NE(player.play(folder / "missing.wav"), "") << "also once the player knows its output";
+}
+
 }  // namespace
 }  // namespace mg::testing
