@@ -48,6 +48,13 @@ inline std::string error_report_question(const std::string& failure_message) {
     return failure_message + "\n\n Do you want to feedback ?";
 }
 
+// The download window's last state when the archive could not be checked against its release's
+// digest (old releases list none): its title, and the line in its frame.
+inline constexpr std::string_view download_unchecked_title = "Archive not checked";
+inline std::string download_unchecked_notice(const std::string& because) {
+    return "The archive was not checked: " + because;
+}
+
 // The offer to open the release page when a newer launcher is out.
 inline constexpr std::string_view update_title = "MossgroveLauncher is not up to date";
 inline std::string update_question(const std::string& version, const std::string& newest) {

@@ -360,6 +360,12 @@ TEST_F(ResumedInstall, TheArchiveIsCheckedAgainstTheReleasesDigestBeforeItIsUnpa
         }
         expected.push_back("Fini");
         EXPECT_EQ(console.lines(), expected);
+        // The window is told too, before the install ends.
+        std::vector<std::string> calls = full_progress;
+        if (c.not_checked_because) {
+            calls.insert(calls.end() - 1, "unchecked " + *c.not_checked_because);
+        }
+        EXPECT_EQ(run.view.calls(), calls);
     }
 }
 
