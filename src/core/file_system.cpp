@@ -1,5 +1,6 @@
 #include "core/file_system.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -177,6 +178,29 @@ std::string read_file(const fs::path& file) {
         raise_file_error(std::make_error_code(std::errc::io_error), "cannot read", file);
     }
     return content.str();
+}
+
+std::optional<std::string> read_file_at_most(const fs::path& file, std::size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        raise_file_error(std::error_code(errno, std::generic_category()), "cannot open", file);
+    }
+    constexpr std::size_t piece = 64 * 1024;
+    std::string content;
+    // One byte past the limit tells a file that is too large, whatever its size.
+    while (content.size() <= limit && in) {
+        const std::size_t had = content.size();
+        content.resize(had + std::min(piece, limit + 1 - had));
+        in.read(content.data() + had, static_cast<std::streamsize>(content.size() - had));
+        content.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        raise_file_error(std::make_error_code(std::errc::io_error), "cannot read", file);
+    }
+    if (content.size() > limit) {
+        return std::nullopt;
+    }
+    return content;
 }
 
 bool is_temporary_name(const std::string& file_name) {
