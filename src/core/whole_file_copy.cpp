@@ -37,7 +37,7 @@ struct Try {
 Try copy_once(const fs::path& source, const fs::path& copy, const fs::path& target,
               const QuickLook& before) {
     std::error_code error;
-    copy_file_content(source, copy, error);
+    const bool same = copy_and_compare_file(source, copy, error);
     if (error) {
         if (source_vanished(error, source)) {
             return {};
@@ -45,17 +45,6 @@ Try copy_once(const fs::path& source, const fs::path& copy, const fs::path& targ
         raise_file_error(error, "cannot copy", source, target);
     }
     Try result{look_unless_vanished(source)};
-    if (!result.last_look || !unchanged_between(before, *result.last_look)) {
-        return result;
-    }
-    const bool same = same_file_content(source, copy, error);
-    if (error) {
-        if (source_vanished(error, source)) {
-            return {};
-        }
-        raise_file_error(error, "cannot compare", source, copy);
-    }
-    result.last_look = look_unless_vanished(source);
     result.whole = same && result.last_look && unchanged_between(before, *result.last_look);
     return result;
 }

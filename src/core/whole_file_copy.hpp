@@ -21,7 +21,8 @@ namespace mg {
 //   still writing it (the copy waits until then, looking again);
 // - the source shows the same size and modification time before the copy, after it and after
 //   the comparison below;
-// - a second read of the source, after the copy, finds the same bytes as the copy.
+// - a second read of the source, after the copy and through the same open file, finds the same
+//   bytes as the copy (copy_and_compare_file).
 // A source that fails these is copied again, up to `copy_tries` times in all, and then left for
 // a later copy. Only files that are copied pay for this; the quick check still skips the rest.
 
@@ -46,9 +47,9 @@ struct WholeCopyResult {
 
 // Copies `source`, whose quick look was `first_look`, into the new file `copy` (any file there
 // is replaced), as described above. `target` is only named in errors: the file the copy is for.
-// Throws LauncherError ("cannot copy", "cannot compare" with the system's words: a full disk is
-// named as such) for any other failure; `copy` may then hold part of the bytes, for the caller
-// to remove. Sets no times or flags on `copy`.
+// Throws LauncherError ("cannot copy" with the system's words: a full disk is named as such)
+// for any other failure; `copy` may then hold part of the bytes, for the caller to remove. Sets
+// no times or flags on `copy`.
 WholeCopyResult copy_whole_file(const std::filesystem::path& source,
                                 const std::filesystem::path& copy,
                                 const std::filesystem::path& target, QuickLook first_look);

@@ -10,7 +10,10 @@
 namespace mg {
 namespace {
 
-constexpr std::size_t block_size = 1 << 20;
+// Small enough to come from the heap, which keeps it for the next file: a block the size of a
+// megabyte would be mapped afresh for each file, and its page faults would cost more than the
+// reads.
+constexpr std::size_t block_size = 64 * 1024;
 
 std::error_code last_error() {
     return {errno, std::generic_category()};
@@ -112,41 +115,72 @@ bool copy_in_kernel(int from, int to, std::error_code& error) {
 }
 #endif
 
-}  // namespace
-
-void copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to,
-                       std::error_code& error) {
-    error.clear();
-    Descriptor source(from, O_RDONLY, error);
-    if (!source.is_open()) {
-        return;
-    }
-    Descriptor copy(to, O_WRONLY | O_CREAT | O_TRUNC, error, 0600);
-    if (!copy.is_open()) {
-        return;
-    }
+// Copies what is left of `from` into `to` from both files' current offsets.
+void copy_rest(int from, int to, std::error_code& error) {
 #ifdef __linux__
-    if (copy_in_kernel(source.get(), copy.get(), error)) {
-        copy.close(error);
+    if (copy_in_kernel(from, to, error)) {
         return;
     }
 #endif
     const std::unique_ptr<char[]> block(new char[block_size]);
     for (;;) {
-        const ssize_t got = read_fully(source.get(), block.get(), block_size);
+        const ssize_t got = read_fully(from, block.get(), block_size);
         if (got < 0) {
             error = last_error();
             return;
         }
-        if (got > 0 && !write_fully(copy.get(), block.get(), static_cast<std::size_t>(got))) {
+        if (got > 0 && !write_fully(to, block.get(), static_cast<std::size_t>(got))) {
             error = last_error();
             return;
         }
         if (static_cast<std::size_t>(got) < block_size) {
-            break;
+            return;
         }
     }
+}
+
+// Whether both files hold the same bytes from their starts on.
+bool same_from_start(int one, int other, std::error_code& error) {
+    if (::lseek(one, 0, SEEK_SET) != 0 || ::lseek(other, 0, SEEK_SET) != 0) {
+        error = last_error();
+        return false;
+    }
+    const std::unique_ptr<char[]> first(new char[block_size]);
+    const std::unique_ptr<char[]> second(new char[block_size]);
+    for (;;) {
+        const ssize_t got_one = read_fully(one, first.get(), block_size);
+        const ssize_t got_other = got_one < 0 ? 0 : read_fully(other, second.get(), block_size);
+        if (got_one < 0 || got_other < 0) {
+            error = last_error();
+            return false;
+        }
+        if (got_one != got_other ||
+            std::memcmp(first.get(), second.get(), static_cast<std::size_t>(got_one)) != 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(got_one) < block_size) {
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+bool copy_and_compare_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                           std::error_code& error) {
+    error.clear();
+    const Descriptor source(from, O_RDONLY, error);
+    if (!source.is_open()) {
+        return false;
+    }
+    Descriptor copy(to, O_RDWR | O_CREAT | O_TRUNC, error, 0600);
+    if (!copy.is_open()) {
+        return false;
+    }
+    copy_rest(source.get(), copy.get(), error);
+    const bool same = !error && same_from_start(source.get(), copy.get(), error);
     copy.close(error);
+    return same && !error;
 }
 
 void write_file_content(const std::filesystem::path& file, std::string_view content,
@@ -161,36 +195,6 @@ void write_file_content(const std::filesystem::path& file, std::string_view cont
         return;
     }
     out.close(error);
-}
-
-bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b,
-                       std::error_code& error) {
-    error.clear();
-    const Descriptor first(a, O_RDONLY, error);
-    if (!first.is_open()) {
-        return false;
-    }
-    const Descriptor second(b, O_RDONLY, error);
-    if (!second.is_open()) {
-        return false;
-    }
-    const std::unique_ptr<char[]> one(new char[block_size]);
-    const std::unique_ptr<char[]> other(new char[block_size]);
-    for (;;) {
-        const ssize_t got_one = read_fully(first.get(), one.get(), block_size);
-        const ssize_t got_other = got_one < 0 ? 0 : read_fully(second.get(), other.get(), block_size);
-        if (got_one < 0 || got_other < 0) {
-            error = last_error();
-            return false;
-        }
-        if (got_one != got_other ||
-            std::memcmp(one.get(), other.get(), static_cast<std::size_t>(got_one)) != 0) {
-            return false;
-        }
-        if (static_cast<std::size_t>(got_one) < block_size) {
-            return true;
-        }
-    }
 }
 
 }  // namespace mg

@@ -11,7 +11,8 @@
 namespace mg {
 namespace {
 
-constexpr DWORD block_size = 1 << 20;
+// Small enough to come from the heap, which keeps it for the next file.
+constexpr DWORD block_size = 64 * 1024;
 
 std::error_code last_error() {
     return {static_cast<int>(GetLastError()), std::system_category()};
@@ -62,30 +63,17 @@ long long read_fully(HANDLE file, char* data, DWORD size) {
     return done;
 }
 
-}  // namespace
-
-void copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to,
-                       std::error_code& error) {
-    error.clear();
-    const Handle source(open_for_reading(from), error);
-    if (!source.is_open()) {
-        return;
-    }
-    const Handle copy(CreateFileW(extended_length_path(to).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
-                      error);
-    if (!copy.is_open()) {
-        return;
-    }
+// Copies what is left of `from` into `to` from both files' current positions.
+void copy_rest(HANDLE from, HANDLE to, std::error_code& error) {
     const std::unique_ptr<char[]> block(new char[block_size]);
     for (;;) {
-        const long long got = read_fully(source.get(), block.get(), block_size);
+        const long long got = read_fully(from, block.get(), block_size);
         if (got < 0) {
             error = last_error();
             return;
         }
         DWORD put = 0;
-        if (got > 0 && (!WriteFile(copy.get(), block.get(), static_cast<DWORD>(got), &put, nullptr) ||
+        if (got > 0 && (!WriteFile(to, block.get(), static_cast<DWORD>(got), &put, nullptr) ||
                         put != static_cast<DWORD>(got))) {
             error = last_error();
             return;
@@ -94,6 +82,56 @@ void copy_file_content(const std::filesystem::path& from, const std::filesystem:
             return;
         }
     }
+}
+
+bool rewind(HANDLE file) {
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0;
+}
+
+// Whether both files hold the same bytes from their starts on.
+bool same_from_start(HANDLE one, HANDLE other, std::error_code& error) {
+    if (!rewind(one) || !rewind(other)) {
+        error = last_error();
+        return false;
+    }
+    const std::unique_ptr<char[]> first(new char[block_size]);
+    const std::unique_ptr<char[]> second(new char[block_size]);
+    for (;;) {
+        const long long got_one = read_fully(one, first.get(), block_size);
+        const long long got_other =
+            got_one < 0 ? 0 : read_fully(other, second.get(), block_size);
+        if (got_one < 0 || got_other < 0) {
+            error = last_error();
+            return false;
+        }
+        if (got_one != got_other ||
+            std::memcmp(first.get(), second.get(), static_cast<std::size_t>(got_one)) != 0) {
+            return false;
+        }
+        if (got_one < block_size) {
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+bool copy_and_compare_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                           std::error_code& error) {
+    error.clear();
+    const Handle source(open_for_reading(from), error);
+    if (!source.is_open()) {
+        return false;
+    }
+    const Handle copy(CreateFileW(extended_length_path(to).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+                      error);
+    if (!copy.is_open()) {
+        return false;
+    }
+    copy_rest(source.get(), copy.get(), error);
+    return !error && same_from_start(source.get(), copy.get(), error);
 }
 
 void write_file_content(const std::filesystem::path& file, std::string_view content,
@@ -107,44 +145,14 @@ void write_file_content(const std::filesystem::path& file, std::string_view cont
     }
     std::size_t done = 0;
     while (done < content.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, block_size));
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(content.size() - done, block_size));
         DWORD put = 0;
         if (!WriteFile(out.get(), content.data() + done, chunk, &put, nullptr)) {
             error = last_error();
             return;
         }
         done += put;
-    }
-}
-
-bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b,
-                       std::error_code& error) {
-    error.clear();
-    const Handle first(open_for_reading(a), error);
-    if (!first.is_open()) {
-        return false;
-    }
-    const Handle second(open_for_reading(b), error);
-    if (!second.is_open()) {
-        return false;
-    }
-    const std::unique_ptr<char[]> one(new char[block_size]);
-    const std::unique_ptr<char[]> other(new char[block_size]);
-    for (;;) {
-        const long long got_one = read_fully(first.get(), one.get(), block_size);
-        const long long got_other =
-            got_one < 0 ? 0 : read_fully(second.get(), other.get(), block_size);
-        if (got_one < 0 || got_other < 0) {
-            error = last_error();
-            return false;
-        }
-        if (got_one != got_other ||
-            std::memcmp(one.get(), other.get(), static_cast<std::size_t>(got_one)) != 0) {
-            return false;
-        }
-        if (got_one < block_size) {
-            return true;
-        }
     }
 }
 

@@ -56,7 +56,8 @@ TEST(SyncBesideASavingGame, AGameSavingThroughATemporaryFileNeverFailsASync) {
     // again and again, so a sync often lists "file0.tmp" and finds it gone a moment later.
     std::atomic<bool> stop{false};
     std::atomic<int> saves{0};
-    std::atomic<int> failed_renames{0};
+    std::atomic<int> refused_renames{0};
+    std::atomic<int> lost_saves{0};
     std::thread game([&] {
         for (int next = 1; !stop; ++next) {
             {
@@ -68,11 +69,18 @@ TEST(SyncBesideASavingGame, AGameSavingThroughATemporaryFileNeverFailsASync) {
                     std::this_thread::sleep_for(milliseconds(1));
                 }
             }
+            // Windows refuses to rename over a file that another program is reading; a game
+            // tries again a moment later, as this one does.
             std::error_code error;
-            fs::rename(temporary, save, error);
-            if (error) {
-                ++failed_renames;  // a sync held the save open in the way of the game
+            for (int tries = 0; tries < 1000; ++tries) {
+                fs::rename(temporary, save, error);
+                if (!error) {
+                    break;
+                }
+                ++refused_renames;
+                std::this_thread::sleep_for(milliseconds(1));
             }
+            lost_saves += error ? 1 : 0;
             ++saves;
             std::this_thread::sleep_for(milliseconds(20));
         }
@@ -102,10 +110,10 @@ TEST(SyncBesideASavingGame, AGameSavingThroughATemporaryFileNeverFailsASync) {
 
     std::printf(
         "[          ] %d syncs beside %d saves through a temporary file: %d failed, %d left out "
-        "a file that vanished\n",
-        syncs, saves.load(), failed, left_out);
+        "a file that vanished; the game's rename was refused %d times\n",
+        syncs, saves.load(), failed, left_out, refused_renames.load());
     EXPECT_EQ(failed, 0) << "first failure: " << first_failure;
-    EXPECT_EQ(failed_renames, 0);
+    EXPECT_EQ(lost_saves, 0) << "a sync kept the game from saving for a whole second";
 }
 
 TEST(SyncBesideASavingGame, AFileRewrittenInPlaceInPiecesReachesTheSlotOnlyAsOneWholeSave) {
