@@ -8,6 +8,7 @@
 #include "core/error.hpp"
 #include "core/file_attributes.hpp"
 #include "core/text_paths.hpp"
+#include "platform/file_content.hpp"
 #include "platform/folder_listing.hpp"
 
 namespace mg {
@@ -234,14 +235,11 @@ void replace_through_temporary(const fs::path& target,
 
 void write_file_atomically(const fs::path& file, std::string_view content) {
     replace_through_temporary(file, [&](const fs::path& temporary) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            raise_file_error(std::error_code(errno, std::generic_category()), "cannot write", file);
-        }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.close();
-        if (!out) {
-            raise_file_error(std::make_error_code(std::errc::io_error), "cannot write", file);
+        // Through the platform: a stream reports a full disk as a mere input/output error.
+        std::error_code error;
+        write_file_content(temporary, content, error);
+        if (error) {
+            raise_file_error(error, "cannot write", file);
         }
         flush_file(temporary);
     });
