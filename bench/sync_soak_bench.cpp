@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         } catch (const mg::LauncherError& failure) {
             if (failed++ == 0) {
                 first_failure_at = std::chrono::duration<double>(Clock::now() - start).count();
-                first_failure = std::string(mg::error_kind_name(failure.kind())) + ": " +
-                                failure.what();
+                first_failure =
+                    std::string(mg::error_kind_name(failure.kind())) + ": " + failure.what();
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(tick_ms));
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
     } catch (const mg::LauncherError&) {
         ++failed;
     }
-    const bool whole = read_all(paths.slots_folder / "A" / "file0") ==
-                           read_all(paths.live_save_folder / "file0") &&
-                       read_all(paths.slots_folder / "A" / "file9") ==
-                           read_all(paths.live_save_folder / "file9");
+    const bool whole =
+        read_all(paths.slots_folder / "A" / "file0") ==
+            read_all(paths.live_save_folder / "file0") &&
+        read_all(paths.slots_folder / "A" / "file9") == read_all(paths.live_save_folder / "file9");
     fs::remove_all(root);
 
     std::printf(

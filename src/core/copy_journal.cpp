@@ -105,7 +105,8 @@ void replace_entry(const fs::path& temporary, const fs::path& target) {
     std::error_code error;
     const fs::file_type there = fs::symlink_status(target, error).type();
     const bool folder_there = there == fs::file_type::directory;
-    const bool folder_coming = fs::symlink_status(temporary, error).type() == fs::file_type::directory;
+    const bool folder_coming =
+        fs::symlink_status(temporary, error).type() == fs::file_type::directory;
     // A rename replaces a file in one step, but neither puts a folder over a file nor anything
     // over a folder that holds something: the old entry goes first. A kill in between is
     // finished from the journal, which repeats this.

@@ -61,10 +61,10 @@ class CopyJournal {
 };
 
 // Puts right a copy into `folder` that was cut short, as its journal says, and removes every
-// temporary file and staged folder in the folder's tree and then the journal. Returns whether a journal was found.
-// Without a journal it only removes temporary files at the top of `folder` (the journal's own).
-// Throws LauncherError when the folder cannot be put right; the journal then stays, so the next try
-// picks up where this one stopped.
+// temporary file and staged folder in the folder's tree and then the journal. Returns whether a
+// journal was found. Without a journal it only removes temporary files at the top of `folder` (the
+// journal's own). Throws LauncherError when the folder cannot be put right; the journal then stays,
+// so the next try picks up where this one stopped.
 bool finish_interrupted_copy(const std::filesystem::path& folder);
 
 }  // namespace mg

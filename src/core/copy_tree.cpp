@@ -212,8 +212,7 @@ class TreeCopy {
             journal_.reset();
         }
         // Innermost first; each is empty once the temporary files are gone.
-        for (auto folder = created_folders_.rbegin(); folder != created_folders_.rend();
-             ++folder) {
+        for (auto folder = created_folders_.rbegin(); folder != created_folders_.rend(); ++folder) {
             std::error_code ignored;
             fs::remove(*folder, ignored);
         }

@@ -56,9 +56,12 @@ bool is_vanished_entry(const fs::path& entry) {
     return !fs::is_symlink(fs::symlink_status(entry, error));
 }
 
+std::chrono::nanoseconds quiet_span() {
+    return std::max<std::chrono::nanoseconds>(2 * file_time_granularity(), shortest_quiet_span);
+}
+
 std::chrono::nanoseconds time_until_quiet(const FileStamp& stamp) {
-    const std::chrono::nanoseconds quiet =
-        std::max<std::chrono::nanoseconds>(2 * file_time_granularity(), shortest_quiet_span);
+    const std::chrono::nanoseconds quiet = quiet_span();
     const std::chrono::nanoseconds age = modification_age(stamp);
     if (age > quiet || age < -quiet) {
         return std::chrono::nanoseconds::zero();

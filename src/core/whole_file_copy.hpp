@@ -60,6 +60,9 @@ WholeCopyResult copy_whole_file(const std::filesystem::path& source,
 // failure. Never throws.
 bool is_vanished_entry(const std::filesystem::path& entry);
 
+// The quiet span: two ticks of the file clock, and at least `shortest_quiet_span`.
+std::chrono::nanoseconds quiet_span();
+
 // How long to wait before a file last written with `stamp` can be copied: zero once its last
 // write lies longer ago than the quiet span (see above), or further in the future than that
 // (no write of this machine put it there: a time set on purpose, or another machine's clock).

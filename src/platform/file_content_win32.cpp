@@ -99,8 +99,7 @@ bool same_from_start(HANDLE one, HANDLE other, std::error_code& error) {
     const std::unique_ptr<char[]> second(new char[block_size]);
     for (;;) {
         const long long got_one = read_fully(one, first.get(), block_size);
-        const long long got_other =
-            got_one < 0 ? 0 : read_fully(other, second.get(), block_size);
+        const long long got_other = got_one < 0 ? 0 : read_fully(other, second.get(), block_size);
         if (got_one < 0 || got_other < 0) {
             error = last_error();
             return false;
@@ -124,8 +123,8 @@ bool copy_and_compare_file(const std::filesystem::path& from, const std::filesys
     if (!source.is_open()) {
         return false;
     }
-    const Handle copy(CreateFileW(extended_length_path(to).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+    const Handle copy(CreateFileW(extended_length_path(to).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
                       error);
     if (!copy.is_open()) {
         return false;

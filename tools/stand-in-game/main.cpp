@@ -107,14 +107,13 @@ void save_game(const std::filesystem::path& folder, const Progress& progress,
                std::chrono::milliseconds gap, WriteFile write_file) {
     std::filesystem::create_directories(folder);
     write_file(folder / "file0", progress.name + "\n" + std::to_string(progress.love) + "\n" +
-                                         std::to_string(progress.room) + "\n" +
-                                         std::to_string(progress.saves) + "\n");
+                                     std::to_string(progress.room) + "\n" +
+                                     std::to_string(progress.saves) + "\n");
     std::this_thread::sleep_for(gap);
     write_file(folder / "file9", "stand-in " + std::to_string(progress.saves) + "\n");
-    write_file(folder / "mossgrove.ini", "[General]\r\nName=\"" + progress.name +
-                                                 "\"\r\nLove=\"" + game_number(progress.love) +
-                                                 "\"\r\nRoom=\"" + game_number(progress.room) +
-                                                 "\"\r\n");
+    write_file(folder / "mossgrove.ini", "[General]\r\nName=\"" + progress.name + "\"\r\nLove=\"" +
+                                             game_number(progress.love) + "\"\r\nRoom=\"" +
+                                             game_number(progress.room) + "\"\r\n");
 }
 
 }  // namespace
