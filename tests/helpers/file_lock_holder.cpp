@@ -2,8 +2,8 @@
 // for the lock of the file MOSSGROVE_LOCK_HOLDER_FILE names and writes what it got into the file
 // MOSSGROVE_LOCK_HOLDER_ANSWER names: "held", "refused" or "failed: <the system's words>",
 // written whole through a temporary name, so a test waiting for it never reads half an answer.
-// A granted lock is kept until the program is ended; it ends by itself after a minute, in case
-// a failed test left it behind.
+// Then it waits to be ended (keeping a granted lock, and whatever it inherited from the test);
+// it ends by itself after a minute, in case a failed test left it behind.
 
 #include <chrono>
 #include <thread>
@@ -25,8 +25,6 @@ int main() {
                              : lock.held() ? "held"
                                            : "refused";
     mg::write_file_atomically(mg::path_from_utf8(*answer), said);
-    if (lock.held()) {
-        std::this_thread::sleep_for(std::chrono::minutes(1));
-    }
-    return lock.held() ? 0 : 1;
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+    return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/text_paths.hpp"
@@ -20,17 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Another process asking once for the lock of `file`; a granted lock is kept until end().
+// Another process asking once for the lock of `file`, then running until end(): a granted lock
+// is kept until then. With `inheriting`, it is started as a launcher starts its game, inheriting
+// whatever the system lets a child inherit.
 class OtherProcess {
   public:
-    explicit OtherProcess(const fs::path& file) {
+    explicit OtherProcess(const fs::path& file, bool inheriting = false) {
         ScopedEnvironment environment;
         environment.set("MOSSGROVE_LOCK_HOLDER_FILE", utf8_from_path(file));
         environment.set("MOSSGROVE_LOCK_HOLDER_ANSWER", utf8_from_path(answer_file()));
         // A copy under the temporary folder: a path every system (Wine too) starts programs from.
         const fs::path program = folder_ / "file-lock-holder.exe";
         fs::copy_file(MG_FILE_LOCK_HOLDER, program);
-        pid_ = spawn_child(program, folder_.path());
+        pid_ = spawn_child(program, folder_.path(), inheriting);
     }
     ~OtherProcess() { end(); }
     OtherProcess(const OtherProcess&) = delete;
@@ -93,6 +96,23 @@ TEST(FileLock, OneHolderAtATimeAcrossProcessesUntilTheHolderEndsOrIsKilled) {
     mine = FileLock();
     OtherProcess fourth(file);
     EXPECT_EQ(fourth.answer(), "held") << "given back when the lock ends";
+}
+
+TEST(FileLock, AChildStartedWhileItIsHeldDoesNotKeepItAfterTheHolderLetsGo) {
+    TempFolder folder;
+    const fs::path file = folder / "MOSSGROVE.launcher-lock";
+    std::optional<OtherProcess> child;
+
+    {
+        std::error_code error;
+        const FileLock mine = try_lock_file(file, error);
+        ASSERT_TRUE(mine.held()) << error.message();
+        child.emplace(file, true);
+        ASSERT_EQ(child->answer(), "refused");
+    }
+
+    OtherProcess next(file);
+    EXPECT_EQ(next.answer(), "held") << "the child, still running, must not hold the lock";
 }
 
 TEST(FileLock, AMissingFileIsCreatedEmptyAndAnExistingOneIsLeftAsItWas) {
