@@ -13,7 +13,7 @@ namespace {
 // Small enough to come from the heap, which keeps it for the next file: a block the size of a
 // megabyte would be mapped afresh for each file, and its page faults would cost more than the
 // reads.
-constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t block_size = std::size_t{64} * 1024;
 
 std::error_code last_error() {
     return {errno, std::generic_category()};

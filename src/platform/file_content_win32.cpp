@@ -12,7 +12,7 @@ namespace mg {
 namespace {
 
 // Small enough to come from the heap, which keeps it for the next file.
-constexpr DWORD block_size = 64 * 1024;
+constexpr DWORD block_size = DWORD{64} * 1024;
 
 std::error_code last_error() {
     return {static_cast<int>(GetLastError()), std::system_category()};
