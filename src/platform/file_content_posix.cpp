@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/descriptor_posix.hpp"
+
 namespace mg {
 namespace {
 
@@ -14,44 +16,6 @@ namespace {
 // megabyte would be mapped afresh for each file, and its page faults would cost more than the
 // reads.
 constexpr std::size_t block_size = std::size_t{64} * 1024;
-
-std::error_code last_error() {
-    return {errno, std::generic_category()};
-}
-
-// An open descriptor closed on every path out; a failed open leaves its code in `error`.
-class Descriptor {
-  public:
-    Descriptor(const std::filesystem::path& path, int flags, std::error_code& error,
-               mode_t mode = 0) {
-        do {
-            fd_ = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) {
-            error = last_error();
-        }
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    bool is_open() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-
-    // Closes now, so that a failure the system only reports on close is not lost.
-    void close(std::error_code& error) {
-        if (fd_ >= 0 && ::close(fd_) != 0 && !error) {
-            error = last_error();
-        }
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 // Reads up to `size` bytes, fewer only at the end of the file. Returns how many, -1 on failure.
 ssize_t read_fully(int fd, char* data, std::size_t size) {
@@ -109,7 +73,7 @@ bool copy_in_kernel(int from, int to, std::error_code& error) {
                             errno == EOPNOTSUPP || errno == EBADF)) {
             return false;
         }
-        error = last_error();
+        error = last_errno_error();
         return true;
     }
 }
@@ -126,11 +90,11 @@ void copy_rest(int from, int to, std::error_code& error) {
     for (;;) {
         const ssize_t got = read_fully(from, block.get(), block_size);
         if (got < 0) {
-            error = last_error();
+            error = last_errno_error();
             return;
         }
         if (got > 0 && !write_fully(to, block.get(), static_cast<std::size_t>(got))) {
-            error = last_error();
+            error = last_errno_error();
             return;
         }
         if (static_cast<std::size_t>(got) < block_size) {
@@ -142,7 +106,7 @@ void copy_rest(int from, int to, std::error_code& error) {
 // Whether both files hold the same bytes from their starts on.
 bool same_from_start(int one, int other, std::error_code& error) {
     if (::lseek(one, 0, SEEK_SET) != 0 || ::lseek(other, 0, SEEK_SET) != 0) {
-        error = last_error();
+        error = last_errno_error();
         return false;
     }
     const std::unique_ptr<char[]> first(new char[block_size]);
@@ -151,7 +115,7 @@ bool same_from_start(int one, int other, std::error_code& error) {
         const ssize_t got_one = read_fully(one, first.get(), block_size);
         const ssize_t got_other = got_one < 0 ? 0 : read_fully(other, second.get(), block_size);
         if (got_one < 0 || got_other < 0) {
-            error = last_error();
+            error = last_errno_error();
             return false;
         }
         if (got_one != got_other ||
@@ -191,7 +155,7 @@ void write_file_content(const std::filesystem::path& file, std::string_view cont
         return;
     }
     if (!write_fully(out.get(), content.data(), content.size())) {
-        error = last_error();
+        error = last_errno_error();
         return;
     }
     out.close(error);
