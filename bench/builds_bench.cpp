@@ -64,6 +64,7 @@ class CountingView : public mg::DownloadView {
   public:
     void open() override {}
     void show_progress(int, const std::string&) override { ++updates; }
+    void show_unchecked(const std::string&) override {}
     void close() override {}
     long updates = 0;
 };

@@ -159,6 +159,8 @@ void show_error_report(const std::exception& failure, Interaction& interaction,
         options.ca_bundle = settings.ca_bundle;
         options.total_seconds = feedback_time_limit_seconds;
         options.secret_address = true;
+        // The report is for the webhook alone: a redirect would hand it to whoever it names.
+        options.follow_redirects = false;
         const std::string report =
             fitted_failure_report(trace_of(failure), short_failure_message(failure),
                                   webhook_content_limit - 2 * code_fence.size());

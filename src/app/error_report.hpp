@@ -27,8 +27,9 @@ std::string fitted_failure_report(const std::string& trace, const std::string& d
 std::string feedback_message(const std::string& report);
 
 // Shows the failure in the question box "An error has ocurred" and, on yes, posts the report,
-// fitted within the webhook's 2,000 characters, to the feedback webhook. Never throws: a failed
-// post prints "no conection", a reply other than success "feedback refused".
+// fitted within the webhook's 2,000 characters, to the feedback webhook's own address: a
+// redirect is never followed, and counts as a refusal. Never throws: a failed post prints
+// "no conection", a reply other than success "feedback refused".
 void show_error_report(const std::exception& failure, Interaction& interaction,
                        const LauncherSettings& settings);
 

@@ -6,6 +6,7 @@
 #include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/http.hpp"
+#include "core/outside_json.hpp"
 
 namespace mg {
 namespace {
@@ -21,8 +22,9 @@ constexpr std::size_t tag_listing_max_bytes = 1024 * 1024;
 std::string newest_tag_in_listing(std::string_view body) {
     nlohmann::json listing;
     try {
-        listing = nlohmann::json::parse(body);
-    } catch (const nlohmann::json::exception& failure) {
+        // A tag listing is nested three levels deep; deeper ones are refused while parsing.
+        listing = parse_outside_json(body);
+    } catch (const LauncherError& failure) {
         throw LauncherError(ErrorKind::json_decode, std::string("tag listing: ") + failure.what());
     }
     if (!listing.is_array() || listing.empty() || !listing.front().is_object() ||

@@ -15,7 +15,7 @@ namespace mg {
 void update_check(std::string& version, Interaction& interaction, const LauncherSettings& settings);
 
 // The `name` of the first tag of a tag listing (a JSON array of objects). Throws LauncherError
-// when `body` is not one.
+// when `body` is not one, or nests more than 64 levels deep (refused while it is parsed).
 std::string newest_tag_in_listing(std::string_view body);
 
 }  // namespace mg

@@ -56,6 +56,13 @@ inline std::string already_running_text(const std::string& live_save_folder) {
            "\n\nUse that one, or close it and start this one again.";
 }
 
+// The download window's last state when the archive could not be checked against its release's
+// digest (old releases list none): its title, and the line in its frame.
+inline constexpr std::string_view download_unchecked_title = "Archive not checked";
+inline std::string download_unchecked_notice(const std::string& because) {
+    return "The archive was not checked: " + because;
+}
+
 // The offer to open the release page when a newer launcher is out.
 inline constexpr std::string_view update_title = "MossgroveLauncher is not up to date";
 inline std::string update_question(const std::string& version, const std::string& newest) {

@@ -27,9 +27,11 @@ class ArchiveWriter {
         piece_.reserve(archive_piece_size);
     }
 
-    // Empties the file and counts from zero again, towards `total` bytes (none: unknown).
+    // Empties the file and counts from zero again, towards `total` bytes (none: unknown). The
+    // reply that starts over may bring no more than the total.
     void start_over(std::optional<long long> total) {
         total_ = total;
+        reply_end_ = total;
         downloaded_ = 0;
         piece_.clear();
         out_.close();
@@ -41,16 +43,19 @@ class ArchiveWriter {
         }
     }
 
+    // The reply being taken ends at byte `end` of the file (excluded): nothing past it is kept.
+    void take_reply_up_to(long long end) { reply_end_ = end; }
+
+    // Takes the reply's bytes up to its end. A reply that goes on past it throws HttpError
+    // (ErrorKind::download), which ends its transfer, having kept only the bytes before the end.
     void on_data(const char* data, std::size_t size) {
-        while (size > 0) {
-            const std::size_t take = std::min(size, archive_piece_size - piece_.size());
-            piece_.insert(piece_.end(), data, data + take);
-            data += take;
-            size -= take;
-            if (piece_.size() == archive_piece_size) {
-                write_piece();
-            }
+        if (reply_end_ && static_cast<long long>(size) > *reply_end_ - received()) {
+            gather(data, static_cast<std::size_t>(*reply_end_ - received()));
+            throw HttpError(ErrorKind::download,
+                            "the server sent more than it announced (past byte " +
+                                std::to_string(*reply_end_) + "); that reply was cut off there");
         }
+        gather(data, size);
     }
 
     void finish() {
@@ -68,6 +73,18 @@ class ArchiveWriter {
     std::optional<long long> total() const { return total_; }
 
   private:
+    void gather(const char* data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t take = std::min(size, archive_piece_size - piece_.size());
+            piece_.insert(piece_.end(), data, data + take);
+            data += take;
+            size -= take;
+            if (piece_.size() == archive_piece_size) {
+                write_piece();
+            }
+        }
+    }
+
     void write_piece() {
         out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
         if (!out_) {
@@ -91,6 +108,8 @@ class ArchiveWriter {
     std::ofstream out_;
     std::vector<char> piece_;
     std::optional<long long> total_;
+    // Where the reply being taken ends, as a byte of the file (excluded); none while unknown.
+    std::optional<long long> reply_end_;
     long long downloaded_ = 0;
     long long shown_ = 0;
 };
@@ -105,9 +124,11 @@ class Download {
     bool started() const { return first_status_ == 200; }
     ArchiveWriter& writer() { return writer_; }
 
-    // The byte the next try asks from; nothing for the whole body.
+    // The byte the next try asks from; nothing for the whole body. A range from the end on
+    // would ask for nothing: with every byte there after a failed try, all again.
     std::optional<long long> next_range() const {
-        if (!started() || start_over_) {
+        if (!started() || start_over_ ||
+            (writer_.total() && writer_.received() >= *writer_.total())) {
             return std::nullopt;
         }
         return writer_.received();
@@ -147,6 +168,7 @@ class Download {
                 return refuse("the server sent bytes other than asked (\"" + head.content_range +
                               "\" for byte " + std::to_string(*asked_from_) + " on)");
             }
+            writer_.take_reply_up_to(range->last + 1);
             return true;
         }
         if (head.status == 416) {

@@ -40,9 +40,12 @@ struct DownloadRetries {
 // spliced). A 206 whose Content-Range starts at N and has the first reply's total is appended; a
 // 200 (range ignored, or the file changed) starts the file over from zero; a 416 or a 206 with
 // any other range makes the next try ask for the whole file again; any other status counts as a
-// failed try. When the tries run out, the last failure is thrown as an HttpError: a body slower
-// than `slow_limit` as ErrorKind::timeout saying so, any other with "download abandoned after N
-// tries".
+// failed try. Nothing is written past the range a 206 announced, nor past the size the reply
+// that began the file gave: a reply that goes on is cut off there and counts as a failed try. A
+// try never asks for bytes from the end of the file on; with all of them there after a failed
+// try, it asks for the whole file again. When the tries run out, the last failure is thrown as
+// an HttpError: a body slower than `slow_limit` as ErrorKind::timeout saying so, any other with
+// "download abandoned after N tries".
 //
 // When `stop` is requested, during a transfer or a pause, it ends promptly and StopRequested is
 // thrown; it is never retried. A reply without a content-length fails right after its first

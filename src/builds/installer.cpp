@@ -46,8 +46,14 @@ bool download_checked_copy(const LauncherSettings& settings, const std::string& 
             return false;
         }
         console_line("fichier télécharger");
-        check_archive(own_copy,
-                      find_release_digest(settings.release_api_url, tag, settings.ca_bundle, stop));
+        const ReleaseDigest digest =
+            find_release_digest(settings.release_api_url, tag, settings.ca_bundle, stop);
+        check_archive(own_copy, digest);
+        if (!digest.sha256) {
+            // Old releases list no digest; the player is told, not only the console.
+            hand_over(stop);
+            view.show_unchecked(digest.missing_because);
+        }
         return true;
     } catch (...) {
         std::error_code ignored;

@@ -18,17 +18,21 @@ class DownloadView {
     virtual void open() = 0;
     // `bar` 0..100; `title` "Chargement 41.0%".
     virtual void show_progress(int bar, const std::string& title) = 0;
+    // The archive is installed without a check against its release's digest; `because` says
+    // why ("the release lists no digest for file.zip"). The window keeps saying so to the end.
+    virtual void show_unchecked(const std::string& because) = 0;
+    // The install has ended, or found no archive.
     virtual void close() = 0;
 };
 
 // The whole install of `tag` under the build name `name`, on the calling thread: download to
 // "temp.zip" (resuming a cut-off download as `retries` says), check it against the SHA-256 the
 // release API lists for it (a mismatch removes the download and throws before anything is
-// unpacked; with none listed one line says the archive was not checked), unpack into a staging
-// folder inside `versions`, rename the tag's folder found there to `name`, then `refresh` (handed
-// to the UI thread by the caller's function). A download slower than `slow_limit` is given up.
-// Installs running at the same time each download into a file of their own; unpacking and renaming
-// take turns.
+// unpacked; with none listed one console line and the view say the archive was not checked),
+// unpack into a staging folder inside `versions`, rename the tag's folder found there to `name`,
+// then `refresh` (handed to the UI thread by the caller's function). A download slower than
+// `slow_limit` is given up. Installs running at the same time each download into a file of their
+// own; unpacking and renaming take turns.
 //
 // Atomic for the builds folder: the new build appears whole under `name` or not at all; a
 // build named `name` already there is refused, and no existing build is ever written to, not

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "builds/archive_address.hpp"
+#include "core/error.hpp"
 #include "core/http.hpp"
+#include "core/outside_json.hpp"
 #include "core/stop_requested.hpp"
 
 namespace mg {
@@ -42,8 +44,15 @@ std::optional<std::string> sha256_hex_digits(std::string_view text) {
 }  // namespace
 
 ReleaseDigest digest_from_release_json(std::string_view json) {
-    const nlohmann::json release = nlohmann::json::parse(json, nullptr, false);
-    if (release.is_discarded() || !release.is_object()) {
+    nlohmann::json release;
+    try {
+        // A release is nested a few levels deep; refusing deeper ones while parsing keeps a
+        // hostile answer from costing many times its size in memory.
+        release = parse_outside_json(json);
+    } catch (const LauncherError&) {
+        return none("the release API's answer is not a release");
+    }
+    if (!release.is_object()) {
         return none("the release API's answer is not a release");
     }
     const auto assets = release.find("assets");

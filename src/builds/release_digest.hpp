@@ -19,7 +19,8 @@ struct ReleaseDigest {
 // The digest listed for the asset "file.zip" in a release's JSON
 // ({"assets": [{"name": "file.zip", "digest": "sha256:<64 hex>"}]}). A missing asset or digest,
 // a digest of another kind and a malformed one (not 64 hex digits) all give none, with the
-// reason: a digest that cannot be compared proves nothing either way. Never throws.
+// reason: a digest that cannot be compared proves nothing either way. JSON nested more than 64
+// levels deep is refused while it is parsed, as no release. Never throws.
 ReleaseDigest digest_from_release_json(std::string_view json);
 
 // Asks `<release_api_url>/releases/tags/<tag>` (the tag as one encoded path segment) for the

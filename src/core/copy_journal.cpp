@@ -58,15 +58,13 @@ void find_temporary_files(const fs::path& folder, std::vector<fs::path>& found) 
     }
 }
 
+// A temporary entry may be a whole staged folder (copy_tree writes a folder that replaces a
+// file that way).
 void remove_temporary_files(const fs::path& folder) {
     std::vector<fs::path> found;
     find_temporary_files(folder, found);
-    for (const fs::path& file : found) {
-        std::error_code error;
-        remove_entry(file, error);
-        if (error) {
-            raise_file_error(error, "cannot remove", file);
-        }
+    for (const fs::path& entry : found) {
+        remove_tree(entry);
     }
 }
 
@@ -89,7 +87,7 @@ void finish_renames(const fs::path& folder, const std::string& list) {
             continue;
         }
         if (entry_exists(folder / temporary)) {
-            rename_over(folder / temporary, folder / target);
+            replace_entry(folder / temporary, folder / target);
             const fs::path parent = (folder / target).parent_path();
             if (std::find(folders.begin(), folders.end(), parent) == folders.end()) {
                 folders.push_back(parent);
@@ -102,6 +100,21 @@ void finish_renames(const fs::path& folder, const std::string& list) {
 }
 
 }  // namespace
+
+void replace_entry(const fs::path& temporary, const fs::path& target) {
+    std::error_code error;
+    const fs::file_type there = fs::symlink_status(target, error).type();
+    const bool folder_there = there == fs::file_type::directory;
+    const bool folder_coming =
+        fs::symlink_status(temporary, error).type() == fs::file_type::directory;
+    // A rename replaces a file in one step, but neither puts a folder over a file nor anything
+    // over a folder that holds something: the old entry goes first. A kill in between is
+    // finished from the journal, which repeats this.
+    if (folder_there || (folder_coming && there != fs::file_type::not_found)) {
+        remove_tree(target);
+    }
+    rename_over(temporary, target);
+}
 
 bool is_copy_bookkeeping(const std::string& file_name) {
     return file_name == copy_journal_name || is_temporary_name(file_name);
@@ -134,14 +147,13 @@ void CopyJournal::write(const std::string& content) {
 }
 
 bool finish_interrupted_copy(const fs::path& folder) {
-    std::error_code ignored_error;
     const fs::path journal = folder / copy_journal_name;
     if (!is_file(journal)) {
         // The journal's own temporary file, from a kill before the journal was in place.
         if (is_folder(folder)) {
             for (const fs::path& entry : list_entries(folder)) {
                 if (is_temporary_name(utf8_from_path(entry.filename()))) {
-                    fs::remove(entry, ignored_error);
+                    remove_tree_quietly(entry);
                 }
             }
         }

@@ -19,6 +19,8 @@ namespace mg {
 //   "renaming", then each temporary file and its target: every new file is complete and on the
 //       disk. Cut short here, the copy is finished: the temporary files still there are renamed
 //       over their targets.
+// A temporary entry may also be a whole folder, staged to take the place of a file of its name;
+// and a file may take the place of a folder (replace_entry).
 // The journal is written through a temporary file and flushed, so it is always whole. A folder
 // copied into or from is put right first (copy_tree), and the launcher puts right the live save
 // folder, every slot and every backup when it starts.
@@ -32,6 +34,12 @@ struct PendingRename {
     std::filesystem::path temporary;
     std::filesystem::path target;
 };
+
+// Puts the temporary file or folder `temporary` in the place of `target`: a file is renamed over
+// a file in one step; an entry of the other kind (a folder where a file goes, a file where a
+// folder goes) is removed first, links inside it removed and never followed. Safe to repeat after
+// a kill part-way: the journal's renames are finished this way. Throws LauncherError.
+void replace_entry(const std::filesystem::path& temporary, const std::filesystem::path& target);
 
 // The journal of one copy into `destination`. Each step throws LauncherError.
 class CopyJournal {
@@ -53,10 +61,10 @@ class CopyJournal {
 };
 
 // Puts right a copy into `folder` that was cut short, as its journal says, and removes every
-// temporary file in the folder's tree and then the journal. Returns whether a journal was found.
-// Without a journal it only removes temporary files at the top of `folder` (the journal's own).
-// Throws LauncherError when the folder cannot be put right; the journal then stays, so the next try
-// picks up where this one stopped.
+// temporary file and staged folder in the folder's tree and then the journal. Returns whether a
+// journal was found. Without a journal it only removes temporary files at the top of `folder` (the
+// journal's own). Throws LauncherError when the folder cannot be put right; the journal then stays,
+// so the next try picks up where this one stopped.
 bool finish_interrupted_copy(const std::filesystem::path& folder);
 
 }  // namespace mg

@@ -1,5 +1,6 @@
 #include "core/file_system.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "core/error.hpp"
 #include "core/file_attributes.hpp"
 #include "core/text_paths.hpp"
+#include "platform/file_content.hpp"
 #include "platform/folder_listing.hpp"
 
 namespace mg {
@@ -179,6 +181,29 @@ std::string read_file(const fs::path& file) {
     return content.str();
 }
 
+std::optional<std::string> read_file_at_most(const fs::path& file, std::size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        raise_file_error(std::error_code(errno, std::generic_category()), "cannot open", file);
+    }
+    constexpr std::size_t piece = 64 * 1024;
+    std::string content;
+    // One byte past the limit tells a file that is too large, whatever its size.
+    while (content.size() <= limit && in) {
+        const std::size_t had = content.size();
+        content.resize(had + std::min(piece, limit + 1 - had));
+        in.read(content.data() + had, static_cast<std::streamsize>(content.size() - had));
+        content.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        raise_file_error(std::make_error_code(std::errc::io_error), "cannot read", file);
+    }
+    if (content.size() > limit) {
+        return std::nullopt;
+    }
+    return content;
+}
+
 bool is_temporary_name(const std::string& file_name) {
     // ".<anything>.partial-<digits>-<digits>"
     const std::string marker = ".partial-";
@@ -210,14 +235,11 @@ void replace_through_temporary(const fs::path& target,
 
 void write_file_atomically(const fs::path& file, std::string_view content) {
     replace_through_temporary(file, [&](const fs::path& temporary) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            raise_file_error(std::error_code(errno, std::generic_category()), "cannot write", file);
-        }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.close();
-        if (!out) {
-            raise_file_error(std::make_error_code(std::errc::io_error), "cannot write", file);
+        // Through the platform: a stream reports a full disk as a mere input/output error.
+        std::error_code error;
+        write_file_content(temporary, content, error);
+        if (error) {
+            raise_file_error(error, "cannot write", file);
         }
         flush_file(temporary);
     });

@@ -43,6 +43,9 @@ void rename_path(const fs::path& from, const fs::path& to);  // refuses an exist
 std::optional<fs::file_time_type> modification_time(const fs::path& file);
 
 std::string read_file(const fs::path& file);
+// The content of `file` when it holds at most `limit` bytes; nothing when it holds more, of
+// which at most `limit` + 1 bytes are read. Throws LauncherError when it cannot be read.
+std::optional<std::string> read_file_at_most(const fs::path& file, std::size_t limit);
 
 // Whether `file_name` is the name of a temporary file the launcher writes before renaming it
 // into place (temporary_sibling), also in the longer form of earlier launchers

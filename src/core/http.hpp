@@ -11,7 +11,7 @@
 namespace mg {
 
 // HTTPS only, certificates always verified (against `ca_bundle` when set), redirects followed
-// (at most 30).
+// (at most 30) unless `follow_redirects` is false.
 struct HttpOptions {
     std::string ca_bundle;    // PEM file of CA certificates to verify with; empty: the system's
     long total_seconds = 0;   // whole-request limit; 0 for none
@@ -19,6 +19,9 @@ struct HttpOptions {
     long low_speed_bytes = 1;
     // The address is a secret: failures never quote it, nor anything libcurl says about it.
     bool secret_address = false;
+    // False: a redirect is not followed but is the reply, with its 3xx status, so a request
+    // (and whatever it carries) goes to its own address only.
+    bool follow_redirects = true;
     // Replies collected in memory (http_get, http_post_json): a body longer than this ends the
     // transfer with HttpReplyTooLarge as soon as it is exceeded. 0 for no limit.
     std::size_t max_body_bytes = 0;

@@ -5,12 +5,18 @@
 #include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/names.hpp"
 #include "platform/user_environment.hpp"
 
 namespace mg {
 
 LauncherPaths resolve_launcher_paths() {
-    const auto drive = system_drive();
+    const SystemDrive found = system_drive();
+    if (found.refused) {
+        console_line("SystemDrive " + quoted_name(*found.refused) + " is not " +
+                     std::string(system_drive_form()) + ": it counts as unset");
+    }
+    const auto& drive = found.drive;
     if (!drive) {
         throw LauncherError(ErrorKind::environment,
                             "SystemDrive is not set: the game's save folder cannot be found");

@@ -15,7 +15,9 @@ struct LauncherPaths {
     std::filesystem::path live_save_folder;    // the game's live save folder
 };
 
-// From the environment, the working directory and the login name.
+// From the environment, the working directory and the login name. A `SystemDrive` that is not a
+// drive of this system (system_drive) counts as unset, with a console line saying so. Throws
+// LauncherError (ErrorKind::environment) when there is no drive: on Windows, without one.
 LauncherPaths resolve_launcher_paths();
 
 // Makes sure "versions", "saves" and the live save folder exist, creating what is missing and

@@ -6,37 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/descriptor_posix.hpp"
+
 namespace mg {
-namespace {
-
-std::error_code last_error() {
-    return {errno, std::generic_category()};
-}
-
-// An open descriptor closed on every path out; a failed open leaves its code in `error`.
-class Descriptor {
-  public:
-    Descriptor(const std::filesystem::path& path, int flags, std::error_code& error) {
-        fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
-        if (fd_ < 0) {
-            error = last_error();
-        }
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    bool is_open() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-
-  private:
-    int fd_ = -1;
-};
-
-}  // namespace
 
 void begin_flush(const std::filesystem::path& file, std::error_code& error) {
     error.clear();
@@ -55,7 +27,7 @@ void flush_file(const std::filesystem::path& file, std::error_code& error) {
     error.clear();
     const Descriptor descriptor(file, O_RDONLY, error);
     if (descriptor.is_open() && ::fdatasync(descriptor.get()) != 0) {
-        error = last_error();
+        error = last_errno_error();
     }
 }
 
@@ -63,7 +35,7 @@ void flush_folder(const std::filesystem::path& folder, std::error_code& error) {
     error.clear();
     const Descriptor descriptor(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY, error);
     if (descriptor.is_open() && ::fsync(descriptor.get()) != 0) {
-        error = last_error();
+        error = last_errno_error();
     }
 }
 
@@ -71,7 +43,7 @@ void rename_over(const std::filesystem::path& from, const std::filesystem::path&
                  std::error_code& error) {
     error.clear();
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        error = last_error();
+        error = last_errno_error();
     }
 }
 

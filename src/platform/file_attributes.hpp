@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -36,6 +37,16 @@ void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp, std::e
 // The stamp's modification time as the standard library's file time, to the full precision the
 // system keeps (the standard library's own reading rounds to whole seconds on some systems).
 std::filesystem::file_time_type modification_time_of(const FileStamp& stamp);
+
+// How coarse the clock is that stamps a write's modification time: a write takes the time of
+// the clock's last tick, so writes within one tick may leave the same time (POSIX: the
+// resolution of the coarse real-time clock the kernel stamps with; Windows: the interval at
+// which the system time moves). Always more than zero.
+std::chrono::nanoseconds file_time_granularity();
+
+// How long ago `stamp`'s modification time lies by the system's clock; negative when it lies
+// in the future.
+std::chrono::nanoseconds modification_age(const FileStamp& stamp);
 
 // Gives `to` the permission bits an archive stored for a file, without setuid, setgid or sticky
 // bits; `error` as above. Does nothing where files carry no such bits.

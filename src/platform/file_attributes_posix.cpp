@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 namespace mg {
@@ -36,6 +37,25 @@ std::filesystem::file_time_type modification_time_of(const FileStamp& stamp) {
                                            nanoseconds(stamp.modification_fraction)};
     return time_point_cast<std::filesystem::file_time_type::duration>(
         file_clock::from_sys(since_1970));
+}
+
+std::chrono::nanoseconds file_time_granularity() {
+#ifdef CLOCK_REALTIME_COARSE
+    struct timespec resolution {};
+    if (::clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0 &&
+        (resolution.tv_sec > 0 || resolution.tv_nsec > 0)) {
+        return std::chrono::seconds(resolution.tv_sec) +
+               std::chrono::nanoseconds(resolution.tv_nsec);
+    }
+#endif
+    return std::chrono::milliseconds(10);  // the tick of the coarsest common kernels (100 Hz)
+}
+
+std::chrono::nanoseconds modification_age(const FileStamp& stamp) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::chrono::seconds(now.tv_sec - stamp.modification_time) +
+           std::chrono::nanoseconds(now.tv_nsec - stamp.modification_fraction);
 }
 
 void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp, std::error_code& error,

@@ -40,6 +40,24 @@ std::filesystem::file_time_type modification_time_of(const FileStamp& stamp) {
         file_clock::from_sys(since_1970));
 }
 
+std::chrono::nanoseconds file_time_granularity() {
+    DWORD adjustment = 0;
+    DWORD increment = 0;
+    BOOL disabled = FALSE;
+    if (GetSystemTimeAdjustment(&adjustment, &increment, &disabled) && increment > 0) {
+        return std::chrono::nanoseconds(static_cast<std::int64_t>(increment) * 100);
+    }
+    return std::chrono::microseconds(15625);  // the default tick, 64 times a second
+}
+
+std::chrono::nanoseconds modification_age(const FileStamp& stamp) {
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    const auto ticks = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+    return std::chrono::nanoseconds((ticks - stamp.modification_time) * 100);
+}
+
 void apply_stamp(const std::filesystem::path& to, const FileStamp& stamp, std::error_code& error,
                  StampPart& failed_part) {
     error.clear();

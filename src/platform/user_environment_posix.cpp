@@ -28,10 +28,31 @@ std::string login_name() {
     return std::to_string(uid);
 }
 
-std::optional<std::string> system_drive() {
-    // Set but empty would put the live save folder at the root of the file system.
+namespace {
+
+// A folder the live save folder can be built under: one named from the root, and not the root
+// itself. Anything else would put it under whatever folder the launcher runs in, or at
+// "//users".
+bool is_drive_folder(const std::string& value) {
+    const std::filesystem::path folder(value);
+    return folder.is_absolute() && !folder.lexically_normal().relative_path().empty();
+}
+
+}  // namespace
+
+std::string_view system_drive_form() {
+    return "an absolute folder";
+}
+
+SystemDrive system_drive() {
+    SystemDrive found;
+    // Set but empty counts as unset.
     if (auto drive = environment_variable("SystemDrive"); drive && !drive->empty()) {
-        return *drive;
+        if (is_drive_folder(*drive)) {
+            found.drive = std::move(*drive);
+            return found;
+        }
+        found.refused = std::move(*drive);
     }
     std::string prefix;
     if (auto wine_prefix = environment_variable("WINEPREFIX");
@@ -40,7 +61,8 @@ std::optional<std::string> system_drive() {
     } else {
         prefix = environment_variable("HOME").value_or("") + "/.wine";
     }
-    return prefix + "/drive_c";
+    found.drive = prefix + "/drive_c";
+    return found;
 }
 
 std::filesystem::path live_save_folder(const std::string& drive, const std::string& username) {

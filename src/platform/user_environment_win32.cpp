@@ -39,13 +39,37 @@ std::string login_name() {
     return narrow_text(std::wstring_view(name, size > 0 ? size - 1 : 0), CP_UTF8);
 }
 
-std::optional<std::string> system_drive() {
-    // Without it the live save folder would be "\Users\..." on whatever drive is current.
+namespace {
+
+// A letter and a colon. Anything else would put the live save folder under the current folder
+// (" ", ".."), at the root of the current drive ("\Users") or elsewhere still.
+bool is_drive(const std::string& value) {
+    if (value.size() != 2 || value[1] != ':') {
+        return false;
+    }
+    const char letter = value[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+}  // namespace
+
+std::string_view system_drive_form() {
+    return "a drive such as C:";
+}
+
+SystemDrive system_drive() {
+    SystemDrive found;
+    // Without a drive the live save folder cannot be found; a missing or empty value is unset.
     auto drive = environment_variable("SystemDrive");
     if (!drive || drive->empty()) {
-        return std::nullopt;
+        return found;
     }
-    return drive;
+    if (is_drive(*drive)) {
+        found.drive = std::move(drive);
+    } else {
+        found.refused = std::move(drive);
+    }
+    return found;
 }
 
 std::filesystem::path live_save_folder(const std::string& drive, const std::string& username) {

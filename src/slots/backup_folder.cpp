@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/console.hpp"
 #include "core/file_system.hpp"
 
 namespace mg {
@@ -86,7 +87,16 @@ std::vector<std::string> backups_in_order(const std::filesystem::path& folder) {
     std::vector<std::string> recorded;
     const auto record = folder / order_file_name;
     if (is_file(record)) {
-        std::istringstream lines(read_file(record));
+        const auto text = read_file_at_most(record, backup_order_max_bytes);
+        if (!text) {
+            std::sort(unrecorded.begin(), unrecorded.end());
+            write_order(folder, unrecorded);
+            console_line(
+                "the backups' order record was larger than any real one: rebuilt from the "
+                "backups' names");
+            return unrecorded;
+        }
+        std::istringstream lines(*text);
         for (std::string name; std::getline(lines, name);) {
             if (!name.empty() && name.back() == '\r') {
                 name.pop_back();

@@ -30,11 +30,18 @@ std::optional<std::chrono::system_clock::time_point> backup_time(const std::stri
 // Whether `name` reads "<stamp>-<something>", as every backup's name does.
 bool is_backup_name(const std::string& name);
 
+// A real record holds a short line for each of the few backups kept, far less than this; a
+// larger one is damaged.
+inline constexpr std::size_t backup_order_max_bytes = 64 * 1024;
+
 // The backups standing in `folder`, oldest first, by the record "order.txt" (the names' stamps
 // cannot order them: the clock may have been set back between two loads). Those the record does
 // not name (made before it existed) are older than all of them and come first, ordered by name.
 // Only listed folders count, so a name the record keeps of a backup that is gone is left out.
-// Throws LauncherError when the folder or the record cannot be read.
+// A record larger than backup_order_max_bytes is damaged: it is not read, the backups are
+// ordered by name and the record is written anew in that order, with a console line saying so.
+// Throws LauncherError when the folder or the record cannot be read, or a damaged record cannot
+// be replaced.
 std::vector<std::string> backups_in_order(const std::filesystem::path& folder);
 
 // Writes the record: `names`, one a line, oldest first, through a temporary file.

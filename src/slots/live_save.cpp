@@ -33,6 +33,9 @@ void sync_live_save(const LauncherPaths& paths) {
     for (const auto& file : outcome.still_changing) {
         console_line("still being written, left for the next copy: " + utf8_from_path(file));
     }
+    for (const auto& entry : outcome.vanished) {
+        console_line("vanished before its copy, left out: " + utf8_from_path(entry));
+    }
     console_line("sauvegarde dans LOCAL MOSSGROVE (" + slot + ")");
 }
 

@@ -24,10 +24,14 @@ SaveStamp take_initial_stamp(const LauncherPaths& paths);
 void print_save_folders(const LauncherPaths& paths);
 
 // Copies the live save folder into the slot its marker names: only the files that changed by
-// the quick check (copy_tree_changes), so a sync where little changed costs little. A file the
-// game kept rewriting during every try of its copy is left for the next sync or catch-up (the
-// slot keeps its older whole copy) with a line "still being written, left for the next copy:
-// <file>"; watch_step's catch-up follows on the next step. Throws what copy_tree_changes throws.
+// the quick check (copy_tree_changes), so a sync where little changed costs little. The slot
+// gets all of the save's changes or, when any entry fails (a full disk), none: it then keeps the
+// whole save before, and the failure is thrown. A file the game kept rewriting during every try
+// of its copy is left for the next sync or catch-up (the slot keeps its older whole copy) with a
+// line "still being written, left for the next copy: <file>"; watch_step's catch-up follows on
+// the next step. A file the game removed or renamed away after the listing (a save written
+// through a temporary file) is left out with a line "vanished before its copy, left out:
+// <file>". Throws what copy_tree_changes throws.
 void sync_live_save(const LauncherPaths& paths);
 
 // What the quick look of a watch step finds in the live save folder.

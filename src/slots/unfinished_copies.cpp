@@ -1,12 +1,14 @@
 #include "slots/unfinished_copies.hpp"
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/console.hpp"
 #include "core/copy_journal.hpp"
 #include "core/file_system.hpp"
 #include "core/text_paths.hpp"
+#include "platform/folder_listing.hpp"
 
 namespace mg {
 namespace {
@@ -19,19 +21,23 @@ void put_right(const std::filesystem::path& folder) {
     }
 }
 
-// Each sub-folder of `parent`; nothing when it does not exist yet.
+// Each sub-folder of `parent`; nothing when it does not exist yet. A link is never entered: it
+// leads to a folder the launcher does not own, whose files it must not remove. (A copy into a
+// slot that is such a link puts it right itself, as every copy does first.)
 void put_right_each(const std::filesystem::path& parent) {
     if (!is_folder(parent)) {
         return;
     }
-    std::vector<std::string> names;
-    try {
-        names = list_folder_names(parent);
-    } catch (const std::exception& failure) {
-        console_error(std::string("cannot finish interrupted copies: ") + failure.what());
+    std::error_code error;
+    const std::vector<FolderEntry> entries = list_folder(parent, error);
+    if (error) {
+        console_error("cannot finish interrupted copies: cannot list folder: " + error.message() +
+                      ": '" + utf8_from_path(parent) + "'");
     }
-    for (const std::string& name : names) {
-        put_right(parent / name);
+    for (const FolderEntry& entry : entries) {
+        if (entry.is_folder && !entry.is_link) {
+            put_right(parent / entry.name);
+        }
     }
 }
 

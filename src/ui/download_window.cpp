@@ -1,10 +1,12 @@
 #include "ui/download_window.hpp"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QPointer>
 
 #include "app/install_workers.hpp"
+#include "app/user_texts.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
 
@@ -15,6 +17,7 @@ constexpr int window_width = 500;
 constexpr int window_height = 100;
 constexpr int bar_length = 300;
 constexpr int bar_padding = 20;
+constexpr int notice_margin = 20;
 
 // Lives on the UI thread only; the view hands every change over to it. The launcher is read
 // only while its UI root still stands, which it destroys when it ends.
@@ -55,11 +58,18 @@ class QtDownloadView : public DownloadView {
         });
     }
 
+    void show_unchecked(const std::string& because) override {
+        hand_over([because](DownloadWindowState& state) {
+            if (state.download_window) {
+                state.download_window->show_unchecked(because);
+            }
+        });
+    }
+
     void close() override {
         hand_over([](DownloadWindowState& state) {
             if (state.download_window) {
-                // Destroyed rather than closed: the close handler would end the launcher.
-                state.download_window->deleteLater();
+                state.download_window->end_install();
             }
         });
     }
@@ -101,11 +111,52 @@ DownloadWindow::DownloadWindow(LauncherApp& app) : QuitOnCloseWindow(app) {
                                           window_height - bar_padding - bar_height, bar_length,
                                           bar_height);
     progressbar_windownload_->raise();
+
+    // Empty and hidden unless the archive goes unchecked.
+    label_windownload_notice_ = new QLabel(this);
+    label_windownload_notice_->setObjectName("label_windownload_notice");
+    label_windownload_notice_->setStyleSheet("color: #ffffff; background-color: #000000;");
+    label_windownload_notice_->setWordWrap(true);
+    label_windownload_notice_->setAlignment(Qt::AlignCenter);
+    label_windownload_notice_->setGeometry(notice_margin, frame->y() + bar_padding / 4,
+                                           window_width - 2 * notice_margin,
+                                           progressbar_windownload_->y() - frame->y() -
+                                               bar_padding / 2);
+    label_windownload_notice_->hide();
 }
 
 void DownloadWindow::show_progress(int bar, const QString& title) {
     setWindowTitle(title);
     progressbar_windownload_->setValue(bar);
+}
+
+void DownloadWindow::show_unchecked(const std::string& because) {
+    setWindowTitle(QString::fromUtf8(user_texts::download_unchecked_title.data(),
+                                     static_cast<qsizetype>(
+                                         user_texts::download_unchecked_title.size())));
+    label_windownload_notice_->setText(
+        QString::fromStdString(user_texts::download_unchecked_notice(because)));
+    label_windownload_notice_->show();
+    label_windownload_notice_->raise();
+}
+
+void DownloadWindow::end_install() {
+    if (label_windownload_notice_->isHidden()) {
+        // Destroyed rather than closed: the close handler would end the launcher.
+        deleteLater();
+        return;
+    }
+    // The player has yet to read that the archive went unchecked; nothing runs any more.
+    install_ended_ = true;
+}
+
+void DownloadWindow::closeEvent(QCloseEvent* event) {
+    if (!install_ended_) {
+        QuitOnCloseWindow::closeEvent(event);
+        return;
+    }
+    event->accept();
+    deleteLater();
 }
 
 std::shared_ptr<DownloadView> make_download_window(LauncherApp& app) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QProgressBar>
 #include <functional>
 #include <memory>
@@ -13,16 +14,27 @@ namespace mg {
 struct LauncherApp;
 
 // The download window `win_download`: 500 x 100 in the middle of the screen, a black frame and
-// a progress bar. Closing it by hand ends the launcher; the installer ends it by destroying it.
+// a progress bar. Closing it by hand while its install runs ends the launcher; the installer
+// ends it by destroying it, unless it says the archive was not checked: then it stays, as the
+// install's last word, and closing it by hand closes only it.
 class DownloadWindow : public QuitOnCloseWindow {
   public:
     explicit DownloadWindow(LauncherApp& app);
 
     // `bar` 0..100; `title` "Chargement 41.0%".
     void show_progress(int bar, const QString& title);
+    // Says, in the title and a line in the frame, that the archive goes unchecked and why.
+    void show_unchecked(const std::string& because);
+    // The install has ended: the window goes, or stays when it says the archive was not checked.
+    void end_install();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QProgressBar* progressbar_windownload_;
+    QLabel* label_windownload_notice_;
+    bool install_ended_ = false;
 };
 
 // The download window as the install worker drives it: every call is handed over to the UI

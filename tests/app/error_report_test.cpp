@@ -216,6 +216,32 @@ TEST_F(ReportFixture, AReportTheWebhookRefusesPrintsALine) {
     }
 }
 
+TEST_F(ReportFixture, TheReportGoesToTheWebhookOnlyAndNeverFollowsARedirect) {
+    const std::string elsewhere = "/collector/" + webhook_token;
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        server.reset();
+        server.add_route({.path = webhook_path, .status = status, .redirect = elsewhere});
+        interaction.answer({true});
+        ConsoleCapture console;
+        ::testing::internal::CaptureStderr();
+
+        show_error_report(raised(), interaction, settings);
+
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        const auto requests = server.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.size(), 1u) << "only the post to the webhook, never one to "
+                                       << requests.back().method << " " << requests.back().path;
+        EXPECT_EQ(requests[0].method, "POST");
+        EXPECT_EQ(requests[0].path, webhook_path);
+        // A redirect is no acceptance of the report.
+        EXPECT_EQ(console.lines(), std::vector<std::string>{"feedback refused"});
+        EXPECT_EQ(console.text().find(webhook_token), std::string::npos);
+        EXPECT_EQ(errors.find(webhook_token), std::string::npos);
+    }
+}
+
 TEST_F(ReportFixture, AFailedPostPrintsNoConectionAndNeverTheAddress) {
     // Nothing listens on port 1; the address carries the secret token all the same.
     settings.feedback_webhook_url = "https://127.0.0.1:1" + webhook_path;

@@ -169,5 +169,24 @@ TEST_F(UpdateCheckTest, ListingLargerThanAnyTagListingIsCutOffAndSaysServerDown)
                                                        "newest update is :v1.3", "not updated"}));
 }
 
+TEST(TagListing, NestingDeeperThanAnyTagListingIsRefused) {
+    // A listing whose first tag carries `extra`, two levels in.
+    const auto listing_with = [](std::size_t extra_levels) {
+        return R"([{"name": "v1.3", "commit": )" + std::string(extra_levels, '[') +
+               std::string(extra_levels, ']') + "}]";
+    };
+    EXPECT_EQ(newest_tag_in_listing(listing_with(62)), "v1.3") << "64 levels in all";
+    for (const std::string& body :
+         {listing_with(63), listing_with(10000), std::string(1024 * 1024, '[')}) {
+        SCOPED_TRACE(body.substr(0, 40));
+        try {
+            newest_tag_in_listing(body);
+            FAIL() << "a listing nested deeper than 64 levels was read";
+        } catch (const LauncherError& failure) {
+            EXPECT_EQ(failure.kind(), ErrorKind::json_decode);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mg

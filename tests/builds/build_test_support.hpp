@@ -52,6 +52,7 @@ class RecordingView : public DownloadView {
     void show_progress(int bar, const std::string& title) override {
         record("progress " + std::to_string(bar) + " " + title);
     }
+    void show_unchecked(const std::string& because) override { record("unchecked " + because); }
     void close() override { record("close"); }
 
     std::vector<std::string> calls() const;

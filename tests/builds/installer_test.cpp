@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ConsoleCapture;
 using testing::full_progress;
+using testing::unchecked_progress;
 using testing::HttpsTestServer;
 using testing::LauncherFolder;
 using testing::make_zip;
@@ -218,7 +219,7 @@ TEST_F(Installer, InstallsUnderTheTagsOwnName) {
     install("v1.08", "v1.08");
 
     EXPECT_EQ(read_text(versions() / "v1.08" / "MOSSGROVE.exe"), noise(150000, 1));
-    EXPECT_EQ(view_.calls(), full_progress);
+    EXPECT_EQ(view_.calls(), unchecked_progress);
     EXPECT_EQ(refreshes_, 1);
 }
 
@@ -263,6 +264,8 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
         make_zip({{.name = "v1.08/MOSSGROVE.exe", .content = "game"},
                   {.name = "v1.08/saves", .content = "../../saves", .unix_mode = 0120777},
                   {.name = "v1.08/saves/slot/file0", .content = "through the link"}});
+    // The release API knows no release of the tag: an archive downloaded whole goes unchecked.
+    const std::string unchecked = unchecked_progress[4];
     struct Case {
         std::string what;
         std::string body;
@@ -280,13 +283,13 @@ TEST_F(Installer, FailuresBeforeUnpackingKeepTheWindowOpenAndInstallNothing) {
         {"broken archive",
          std::string(200000, 'z'),
          {},
-         std::vector<std::string>(full_progress.begin(), full_progress.end() - 1),
+         std::vector<std::string>(unchecked_progress.begin(), unchecked_progress.end() - 1),
          true},
-        {"empty archive", "", {}, {"open"}, true},
+        {"empty archive", "", {}, {"open", unchecked}, true},
         {"symbolic link in the archive",
          with_link,
          {},
-         {"open", "progress 100 Chargement 100.0%"},
+         {"open", "progress 100 Chargement 100.0%", unchecked},
          true},
     };
     for (const Case& c : cases) {
@@ -378,7 +381,7 @@ TEST_F(Installer, ANameAlreadyTakenIsRefusedAndLeavesNothingBehind) {
         EXPECT_EQ(tree_listing(folder.versions()),
                   (std::set<std::string>{name, name + "/MOSSGROVE.exe"}));
         EXPECT_EQ(read_text(folder.versions() / name / "MOSSGROVE.exe"), "my build");
-        EXPECT_EQ(view.calls(), full_progress);
+        EXPECT_EQ(view.calls(), unchecked_progress);
         EXPECT_EQ(refreshes, 0);
     }
 }
@@ -421,7 +424,7 @@ TEST_F(Installer, AFailedWorkerWritesItsTraceToTheErrorOutput) {
     EXPECT_NE(errors.find("Traceback"), std::string::npos) << errors;
     EXPECT_NE(errors.find("BadZipFile"), std::string::npos) << errors;
     EXPECT_EQ(view->calls(),
-              std::vector<std::string>(full_progress.begin(), full_progress.end() - 1));
+              std::vector<std::string>(unchecked_progress.begin(), unchecked_progress.end() - 1));
 }
 
 TEST_F(Installer, TwoInstallsAtOnceEachGetTheirOwnArchive) {

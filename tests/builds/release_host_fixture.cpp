@@ -10,6 +10,15 @@ const std::vector<std::string> full_progress = {
     "close",
 };
 
+const std::vector<std::string> unchecked_progress = {
+    "open",
+    "progress 41 Chargement 41.0%",
+    "progress 82 Chargement 81.9%",
+    "progress 100 Chargement 100.0%",
+    "unchecked the release API does not know this tag",
+    "close",
+};
+
 HttpsTestServer* ReleaseHostTest::server_ = nullptr;
 
 void ReleaseHostTest::SetUpTestSuite() {

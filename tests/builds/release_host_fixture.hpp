@@ -15,6 +15,9 @@ namespace mg::testing {
 // The window's calls for an archive of 200000 bytes, whose pieces of 81920 bytes bring it to
 // 40.96 %, 81.92 % and 100 %.
 extern const std::vector<std::string> full_progress;
+// The same archive installed unchecked, as when the release API knows no release of its tag: the
+// window is told before it closes.
+extern const std::vector<std::string> unchecked_progress;
 
 // Tests that install builds from a release host on loopback, one host shared by a suite's tests.
 class ReleaseHostTest : public ::testing::Test {

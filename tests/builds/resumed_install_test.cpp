@@ -225,6 +225,35 @@ TEST_F(ResumedInstall, AnArchiveChangedOnTheHostBetweenTriesIsTakenWholeNeverSpl
     EXPECT_EQ(requests[1].header("If-Range"), "\"old\"");
 }
 
+// A broken host's ranged reply carries the range it announces and then goes on: what lies past
+// the range is never written, the try counts as failed, and since the archive was all there the
+// next try asks for it whole, never for bytes past its end.
+TEST_F(ResumedInstall, AReplyRunningPastItsRangeIsCutOffThereAndCountsAsAFailedTry) {
+    serve_archive({.etag = etag, .cut_points = {66666}, .overrun_bytes = 1024 * 1024});
+    serve_release(release_json({{.name = "file.zip", .digest = right_digest()}}));
+    InstallRun run;
+    ConsoleCapture console;
+
+    run.install(settings_, fast_retries_);
+
+    run.expect_installed(archive_);
+    // The bar never passed 100: nothing past the archive's size was written.
+    EXPECT_EQ(run.view.calls(), full_progress);
+    const auto requests = archive_requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].header("Range"), "");
+    EXPECT_EQ(requests[1].header("Range"), "bytes=66666-");
+    EXPECT_EQ(requests[2].header("Range"), "");
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{
+                                   "Server disponible et fichier trouvé",
+                                   "le fichier fais: 200000 octes",
+                                   "resuming the download at byte 66666",
+                                   "resuming the download at byte 0",
+                                   "fichier télécharger",
+                                   "Fini",
+                               }));
+}
+
 TEST_F(ResumedInstall, TooManyCutsFailClearlyAndInstallNothing) {
     serve_archive({.etag = etag, .cut_points = {10000, 20000, 30000, 40000, 50000, 60000, 70000}});
     serve_release(release_json({{.name = "file.zip", .digest = right_digest()}}));
@@ -331,6 +360,12 @@ TEST_F(ResumedInstall, TheArchiveIsCheckedAgainstTheReleasesDigestBeforeItIsUnpa
         }
         expected.push_back("Fini");
         EXPECT_EQ(console.lines(), expected);
+        // The window is told too, before the install ends.
+        std::vector<std::string> calls = full_progress;
+        if (c.not_checked_because) {
+            calls.insert(calls.end() - 1, "unchecked " + *c.not_checked_because);
+        }
+        EXPECT_EQ(run.view.calls(), calls);
     }
 }
 

@@ -78,6 +78,57 @@ TEST(InterruptedCopy, IsUndoneWhileWritingAndFinishedOnceCommitted) {
     }
 }
 
+// A slot where "x" was a file and "y" a folder, and a copy of a save where "x" is a folder and
+// "y" a file, stopped at `moment`. HalfwayThroughRenames: the old "x" is gone and half of the
+// old "y", but nothing new is in place yet.
+void interrupted_change_of_kind(const fs::path& slot, KilledAt moment) {
+    write_text(slot / "x", "old x");
+    write_text(slot / "y" / "inner", "old inner");
+    write_text(slot / "y" / "deeper" / "more", "old more");
+    CopyJournal journal(slot, false);
+    const fs::path staged_x = temporary_sibling(slot / "x");
+    write_text(staged_x / "a", "new a");
+    const fs::path new_y = temporary_sibling(slot / "y");
+    write_text(new_y, "new y");
+    if (moment == KilledAt::WhileWriting) {
+        return;
+    }
+    journal.commit({{staged_x, slot / "x"}, {new_y, slot / "y"}});
+    if (moment == KilledAt::HalfwayThroughRenames) {
+        fs::remove(slot / "x");
+        fs::remove_all(slot / "y" / "deeper");
+    }
+}
+
+TEST(InterruptedCopy, AnEntryThatChangedKindIsReplacedWholeOrNotAtAll) {
+    const std::vector<std::string> old_tree = {"x", "y", "y/deeper", "y/deeper/more", "y/inner"};
+    const std::vector<std::string> new_tree = {"x", "x/a", "y"};
+    const struct {
+        KilledAt moment;
+        std::vector<std::string> tree;
+    } cases[] = {
+        {KilledAt::WhileWriting, old_tree},
+        {KilledAt::AfterCommit, new_tree},
+        {KilledAt::HalfwayThroughRenames, new_tree},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.moment));
+        TempFolder temp;
+        const fs::path slot = temp / "slot";
+        interrupted_change_of_kind(slot, row.moment);
+
+        EXPECT_TRUE(finish_interrupted_copy(slot));
+
+        EXPECT_EQ(tree_of(slot), row.tree) << "no temporary entry and no journal stay";
+        if (row.tree == new_tree) {
+            EXPECT_EQ(read_text(slot / "x" / "a"), "new a");
+            EXPECT_EQ(read_text(slot / "y"), "new y");
+        } else {
+            EXPECT_EQ(read_text(slot / "x"), "old x");
+        }
+    }
+}
+
 TEST(InterruptedCopy, AFolderTheCopyCreatedIsRemovedWhole) {
     TempFolder temp;
     const fs::path backup = temp / "backups" / "20260101T000000Z-A";

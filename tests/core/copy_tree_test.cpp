@@ -122,7 +122,7 @@ TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
     write_text(temp / "src" / "sub" / "z-good", "z");
     fs::create_symlink(temp / "missing-1", temp / "src" / "broken-1");
     fs::create_symlink(temp / "missing-2", temp / "src" / "sub" / "broken-2");
-    // A folder standing where a file must go cannot be replaced.
+    // A folder standing where a file goes is no failure: the file takes its place.
     write_text(temp / "src" / "blocked", "file");
     fs::create_directories(temp / "dst" / "blocked" / "inside");
 
@@ -130,12 +130,12 @@ TEST(CopyTree, GathersEveryFailureAndCopiesTheRest) {
         copy_tree(temp / "src", temp / "dst", true);
         FAIL() << "expected the copy to report failures";
     } catch (const CopyTreeError& failure) {
-        ASSERT_EQ(failure.failures().size(), 3u) << failure.what();
+        ASSERT_EQ(failure.failures().size(), 2u) << failure.what();
         EXPECT_EQ(failure.kind(), ErrorKind::copy);
     }
     EXPECT_EQ(read_text(temp / "dst" / "a-good"), "a");
     EXPECT_EQ(read_text(temp / "dst" / "sub" / "z-good"), "z");
-    EXPECT_TRUE(fs::is_directory(temp / "dst" / "blocked" / "inside"));
+    EXPECT_EQ(read_text(temp / "dst" / "blocked"), "file");
 }
 
 TEST(CopyTree, RefusesALinkBackIntoTheTreeAndCopiesTheRest) {

@@ -1,6 +1,7 @@
 // A sync copies only what changed by the quick check (size, modification time, read-only flag),
 // and still leaves the slot exactly as a full copy of the live tree would: same files and
-// folders, bytes, modification times and read-only flags. A file the game rewrites while it is
+// folders, bytes, modification times and read-only flags, even where a file became a folder or
+// a folder a file. A file the game rewrites while it is
 // copied never lands torn with a stamp that passes for current.
 #include <gtest/gtest.h>
 
@@ -96,6 +97,21 @@ TEST(IncrementalSync, CopiesOnlyWhatChangedAndEndsLikeAFullCopy) {
          [](const fs::path& live) { fs::remove(live / "file9"); },
          0,
          {"file9"}},
+        {"a folder replaced by a file of its name",
+         [](const fs::path& live) {
+             fs::remove_all(live / "sub");
+             write_text(live / "sub", "now a file");
+         },
+         1,
+         {}},
+        {"a file replaced by a folder of its name",
+         [](const fs::path& live) {
+             fs::remove(live / "file9");
+             write_text(live / "file9" / "inside", "in");
+             write_text(live / "file9" / "deeper" / "more", "more");
+         },
+         2,
+         {}},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);

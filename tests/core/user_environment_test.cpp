@@ -41,24 +41,24 @@ TEST(SystemDrive, PrefersANonEmptySystemDriveThenTheWinePrefixThenHome) {
     {
         ScopedVariable drive("SystemDrive", "/games/c");
         ScopedVariable prefix("WINEPREFIX", "/wine/prefix");
-        EXPECT_EQ(system_drive(), "/games/c");
+        EXPECT_EQ(system_drive().drive, "/games/c");
     }
     {
         ScopedVariable drive("SystemDrive", nullptr);
         ScopedVariable prefix("WINEPREFIX", "/wine/prefix");
-        EXPECT_EQ(system_drive(), "/wine/prefix/drive_c");
+        EXPECT_EQ(system_drive().drive, "/wine/prefix/drive_c");
     }
     {
         ScopedVariable drive("SystemDrive", nullptr);
         ScopedVariable prefix("WINEPREFIX", nullptr);
         ScopedVariable home("HOME", "/home/moss");
-        EXPECT_EQ(system_drive(), "/home/moss/.wine/drive_c");
+        EXPECT_EQ(system_drive().drive, "/home/moss/.wine/drive_c");
     }
     {
         // Set but empty counts as unset, not as the root of the file system.
         ScopedVariable drive("SystemDrive", "");
         ScopedVariable prefix("WINEPREFIX", "/wine/prefix");
-        EXPECT_EQ(system_drive(), "/wine/prefix/drive_c");
+        EXPECT_EQ(system_drive().drive, "/wine/prefix/drive_c");
     }
 }
 

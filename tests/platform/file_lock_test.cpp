@@ -1,11 +1,13 @@
-// The file lock with real processes: the lock holder program (tests/helpers) plays a second
-// launcher asking for the same lock, and the stand-in game a game started while it is held.
+// The file lock with real processes: the lock holder program (tests/helpers) plays a launcher
+// asking for the same lock, and the children it starts play the game.
 #include "platform/file_lock.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/text_paths.hpp"
@@ -20,31 +22,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Another process asking once for the lock of `file`; a granted lock is kept until end().
+// What the other process starts once it holds the lock.
+struct Starts {
+    fs::path game;                  // a program, as a launcher starts its game
+    bool inheriting_child = false;  // another holder that inherits all it may
+};
+
+// Another process asking once for the lock of `file`, then running until end(): a granted lock
+// is kept until then.
 class OtherProcess {
   public:
-    explicit OtherProcess(const fs::path& file) {
-        ScopedEnvironment environment;
-        environment.set("MOSSGROVE_LOCK_HOLDER_FILE", utf8_from_path(file));
-        environment.set("MOSSGROVE_LOCK_HOLDER_ANSWER", utf8_from_path(answer_file()));
+    explicit OtherProcess(const fs::path& file, const Starts& starts = {}) {
         // A copy under the temporary folder: a path every system (Wine too) starts programs from.
         const fs::path program = folder_ / "file-lock-holder.exe";
         fs::copy_file(MG_FILE_LOCK_HOLDER, program);
+        ScopedEnvironment environment;
+        environment.set("MOSSGROVE_LOCK_HOLDER_FILE", utf8_from_path(file));
+        environment.set("MOSSGROVE_LOCK_HOLDER_ANSWER", utf8_from_path(folder_ / "answer"));
+        environment.set("MOSSGROVE_LOCK_HOLDER_GAME", utf8_from_path(starts.game));
+        environment.set("MOSSGROVE_LOCK_HOLDER_CHILD",
+                        starts.inheriting_child ? utf8_from_path(program) : "");
         pid_ = spawn_child(program, folder_.path());
     }
-    ~OtherProcess() { end(); }
+    ~OtherProcess() {
+        end();
+        if (fs::exists(folder_ / "answer-child-id")) {
+            end_child(std::stoi(read_text(folder_ / "answer-child-id")));
+        }
+    }
     OtherProcess(const OtherProcess&) = delete;
     OtherProcess& operator=(const OtherProcess&) = delete;
 
     // "held", "refused" or "failed: <reason>", once it has asked; "" when it never answers.
-    std::string answer() const {
-        if (!eventually([&] { return fs::exists(answer_file()); }, std::chrono::seconds(60))) {
-            return "";
-        }
-        return read_text(answer_file());
-    }
+    std::string answer() const { return answer_in(folder_ / "answer"); }
+    // What the child it started got when it asked in turn.
+    std::string child_answer() const { return answer_in(folder_ / "answer-child"); }
 
-    // Ends it by force, as a launcher that crashed or was killed.
+    // Ends it by force, as a launcher that crashed or was killed. A child it started runs on.
     void end() {
         if (pid_ != 0) {
             end_child(pid_);
@@ -53,7 +67,19 @@ class OtherProcess {
     }
 
   private:
-    fs::path answer_file() const { return folder_ / "answer"; }
+    static std::string answer_in(const fs::path& file) {
+        std::string text;
+        eventually(
+            [&] {
+                std::ifstream in(file, std::ios::binary);
+                std::ostringstream content;
+                content << in.rdbuf();
+                text = content.str();
+                return !text.empty();
+            },
+            std::chrono::seconds(60));
+        return text;
+    }
 
     TempFolder folder_;
     ProcessId pid_ = 0;
@@ -95,6 +121,18 @@ TEST(FileLock, OneHolderAtATimeAcrossProcessesUntilTheHolderEndsOrIsKilled) {
     EXPECT_EQ(fourth.answer(), "held") << "given back when the lock ends";
 }
 
+TEST(FileLock, AChildThatInheritsAllItMayDoesNotKeepTheLockOfAKilledHolder) {
+    TempFolder folder;
+    const fs::path file = folder / "MOSSGROVE.launcher-lock";
+    OtherProcess holder(file, {.game = {}, .inheriting_child = true});
+    ASSERT_EQ(holder.answer(), "held");
+    ASSERT_EQ(holder.child_answer(), "refused") << "the child runs, started while it was held";
+
+    holder.end();
+
+    EXPECT_TRUE(lock_once_free(file).held()) << "the child, still running, must not hold it";
+}
+
 TEST(FileLock, AMissingFileIsCreatedEmptyAndAnExistingOneIsLeftAsItWas) {
     TempFolder folder;
     const fs::path missing = folder / "new.launcher-lock";
@@ -111,6 +149,7 @@ TEST(FileLock, AMissingFileIsCreatedEmptyAndAnExistingOneIsLeftAsItWas) {
         EXPECT_TRUE(taken.held()) << error.message();
         const FileLock refused = try_lock_file(existing, error);
         EXPECT_FALSE(refused.held());
+        EXPECT_FALSE(error) << error.message();
     }
 
     EXPECT_EQ(fs::file_size(missing), 0u);
@@ -130,25 +169,20 @@ TEST(FileLock, AFileThatCannotBeOpenedIsAFailureNotARefusal) {
 }
 
 // Listed with the game process tests: a game another test kills would prove nothing here.
-TEST(StartGame, AGameStartedWhileTheLockIsHeldDoesNotKeepItAfterTheLauncherLetsGo) {
+TEST(StartGame, TheGameOfALauncherThatWasKilledDoesNotKeepItsLock) {
     GameLauncherFolder folder;
     ScopedEnvironment environment;
     folder.point_game_here(environment);
     const auto game = folder.install_game(folder.versions() / "B");
     const fs::path file = folder.root() / "MOSSGROVE.launcher-lock";
+    OtherProcess launcher(file, {.game = game});
+    ASSERT_EQ(launcher.answer(), "held");
+    ASSERT_TRUE(eventually([&] { return !processes_in(game.parent_path()).empty(); }));
 
-    {
-        std::error_code error;
-        const FileLock launcher = try_lock_file(file, error);
-        ASSERT_TRUE(launcher.held()) << error.message();
-        ASSERT_EQ(start_game_process(game, folder.launcher(), "wine", {}).failure,
-                  GameStartFailure::none);
-        ASSERT_TRUE(eventually([&] { return !processes_in(folder.launcher()).empty(); }));
-    }
+    launcher.end();
 
-    OtherProcess next_launcher(file);
-    EXPECT_EQ(next_launcher.answer(), "held") << "the game still runs and must not hold the lock";
-    EXPECT_FALSE(processes_in(folder.launcher()).empty()) << "the game ended too early to tell";
+    EXPECT_TRUE(lock_once_free(file).held()) << "the game, still running, must not hold it";
+    EXPECT_FALSE(processes_in(game.parent_path()).empty()) << "the game ended too early to tell";
     std::error_code ignored;
     kill_game(ignored);
 }

@@ -93,8 +93,11 @@ inline bool eventually(const std::function<bool()>& condition,
     return true;
 }
 
-// Starts `program` as a direct child of the test, in `folder`.
-ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder);
+// Starts `program` as a direct child of the test, in `folder`. It inherits every descriptor not
+// marked close-on-exec (POSIX); on Windows it inherits the inheritable handles only when
+// `inherit_handles` is set.
+ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder,
+                      bool inherit_handles = false);
 
 // Ends a child the test started and reaps it.
 void end_child(ProcessId pid);

@@ -12,6 +12,7 @@
 #include "slots/live_backup.hpp"
 #include "slots/marker.hpp"
 #include "slots/slot_store.hpp"
+#include "support/console_capture.hpp"
 #include "support/file_times.hpp"
 #include "support/folder_trees.hpp"
 #include "support/launcher_folder.hpp"
@@ -141,6 +142,63 @@ TEST(BackupStore, ABackupThatCannotTellItsSlotOrSaveStillShows) {
         EXPECT_EQ(listed[i].slot, row.slot);
         EXPECT_EQ(listed[i].summary.name.text, row.shown_name);
         EXPECT_TRUE(listed[i].time.has_value());
+    }
+}
+
+TEST(BackupStore, ARecordLargerThanAnyRealOneIsRebuiltFromTheBackupsNames) {
+    const std::string earlier_name = "20261215T100000Z-A";
+    const std::string later_name = "20261215T110000Z-B";
+    // The clock was set back between the two: the record says B came first.
+    const std::string record_lines = later_name + "\n" + earlier_name + "\n";
+    // Lines naming backups that are gone, as a damaged record might hold.
+    const auto padded_to = [&](std::size_t size) {
+        std::string text = record_lines;
+        while (text.size() < size) {
+            text += "20990101T000000Z-gone\n";
+        }
+        return text;
+    };
+    struct Case {
+        std::string what;
+        std::string record;
+        std::vector<std::string> newest_first;
+        bool rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"a real record", record_lines, {earlier_name, later_name}, false},
+        {"a long record, larger than any real one yet", padded_to(16 * 1024),
+         {earlier_name, later_name}, false},
+        {"a record of 2 MB", padded_to(2 * 1024 * 1024), {later_name, earlier_name}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LauncherFolder folder;
+        for (const std::string& name : {earlier_name, later_name}) {
+            write_text(backups(folder) / name / "file0", name);
+        }
+        const auto record = backups(folder) / "order.txt";
+        write_text(record, c.record);
+        ConsoleCapture console;
+
+        const auto listed = list_backups(folder.paths(), rooms);
+
+        std::vector<std::string> names;
+        for (const BackupEntry& entry : listed) {
+            names.push_back(entry.name);
+        }
+        EXPECT_EQ(names, c.newest_first);
+        // Compared whole, shown short: a record of megabytes makes no readable failure.
+        const std::string after = read_text(record);
+        if (c.rebuilt) {
+            EXPECT_TRUE(after == earlier_name + "\n" + later_name + "\n") << after.substr(0, 100);
+            EXPECT_EQ(console.lines(),
+                      std::vector<std::string>{
+                          "the backups' order record was larger than any real one: rebuilt "
+                          "from the backups' names"});
+        } else {
+            EXPECT_TRUE(after == c.record) << after.substr(0, 100);
+            EXPECT_TRUE(console.lines().empty());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/file_attributes.hpp"
 #include "support/folder_trees.hpp"
 #include "support/launcher_folder.hpp"
+#include "support/symbolic_links.hpp"
 
 namespace mg::testing {
 namespace {
@@ -59,6 +60,33 @@ TEST(StartUp, FinishesOrUndoesEveryCopyThatWasCutShort) {
     EXPECT_EQ(tree_of(backups),
               (std::vector<std::string>{"20260101T000000Z-A", "20260101T000000Z-A/file0"}));
     EXPECT_EQ(tree_of(folder.saves() / "C"), std::vector<std::string>{"file0"});
+}
+
+TEST(StartUp, NeverEntersASlotOrBackupThatIsALinkToAFolderElsewhere) {
+    LauncherFolder folder;
+    if (const std::string reason = symbolic_links_unavailable(folder.root()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    // Someone else's folders, holding files shaped like the launcher's temporary files and
+    // journal; a slot and a backup are links to them.
+    const fs::path elsewhere = folder.root() / "elsewhere";
+    for (const char* name : {"slot", "backup"}) {
+        write_text(elsewhere / name / ".mg.partial-77-1", "not ours");
+        write_text(elsewhere / name / ".notes.partial-77-2", "not ours either");
+        write_text(elsewhere / name / "sub" / ".mg.partial-77-3", "deeper");
+    }
+    write_text(elsewhere / "slot" / copy_journal_name, "writing\n");
+    fs::create_directory_symlink(elsewhere / "slot", folder.saves() / "Linked");
+    const fs::path backups = folder.paths().launcher_folder / "backups";
+    fs::create_directories(backups);
+    fs::create_directory_symlink(elsewhere / "backup", backups / "20260101T000000Z-Linked");
+    const auto before = tree_contents(elsewhere);
+
+    finish_interrupted_copies(folder.paths());
+
+    EXPECT_EQ(tree_contents(elsewhere), before);
+    EXPECT_TRUE(fs::is_symlink(folder.saves() / "Linked"));
+    EXPECT_TRUE(fs::is_symlink(backups / "20260101T000000Z-Linked"));
 }
 
 TEST(StartUp, NothingToFinishWithoutSlotsOrBackups) {

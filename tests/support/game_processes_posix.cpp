@@ -51,7 +51,8 @@ std::vector<ProcessId> processes_in(const std::filesystem::path& folder, const s
 }
 
 // Starts `program` as a direct child of the test, in `folder`.
-ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder) {
+ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder,
+                      bool /*inherit_handles*/) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     posix_spawn_file_actions_t actions;

@@ -54,13 +54,15 @@ std::vector<ProcessId> processes_in(const std::filesystem::path&, const std::str
     return found;
 }
 
-ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder) {
+ProcessId spawn_child(const std::filesystem::path& program, const std::filesystem::path& folder,
+                      bool inherit_handles) {
     std::wstring command = L"\"" + program.wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr,
+                        inherit_handles ? TRUE : FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &process)) {
         throw std::runtime_error("cannot start " + program.string());
     }
     CloseHandle(process.hThread);

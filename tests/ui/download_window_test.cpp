@@ -5,23 +5,28 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
+#include <atomic>
+#include <cstdlib>
 #include <thread>
 
+#include "https_test_server.hpp"
 #include "support/console_capture.hpp"
+#include "support/launcher_folder.hpp"
 #include "ui/launcher_app.hpp"
 
 namespace mg {
 namespace {
 
-// Runs the UI thread's queue until `done` holds (at most 10 s).
+// Runs the UI thread's queue until `done` holds (at most `limit_ms`, 10 s unless told).
 template <typename Condition>
-bool process_until(Condition done) {
+bool process_until(Condition done, int limit_ms = 10000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 10000) {
+    while (!done() && timer.elapsed() < limit_ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -120,6 +125,71 @@ TEST_F(DownloadWindow, ClosingItByHandEndsTheLauncher) {
     // A worker still running afterwards finds no window to change.
     from_worker([&] { view->show_progress(50, "Chargement 50.0%"); });
     QCoreApplication::processEvents();
+}
+
+// A release archive holding <tag>/MOSSGROVE.exe, written by Python's zipfile.
+void write_release_archive(const std::filesystem::path& archive, const std::string& tag) {
+    const auto script = archive.parent_path() / "make_zip.py";
+    testing::write_text(script,
+                        "import sys, zipfile\n"
+                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                        "    z.writestr(sys.argv[2] + '/MOSSGROVE.exe', 'MZ build')\n");
+    const std::string command =
+        "python3 '" + script.string() + "' '" + archive.string() + "' '" + tag + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// Old releases list no digest: the build is installed unchecked, and the window stays to say so
+// until the player closes it, which then ends only the window.
+TEST_F(DownloadWindow, AnInstallOfAnArchiveNoDigestChecksLeavesTheWindowSayingSo) {
+    testing::HttpsTestServer server;
+    testing::LauncherFolder folder;
+    const auto archive = folder.root() / "release" / "file.zip";
+    std::filesystem::create_directories(archive.parent_path());
+    write_release_archive(archive, "v1.08");
+    server.add_route({.path = "/downloads/releases/download/v1.08/file.zip",
+                      .body_file = archive.string()});
+    server.add_route({.path = "/api/releases/tags/v1.08",
+                      .body = R"({"tag_name": "v1.08", "assets": [{"name": "file.zip"}]})",
+                      .content_type = "application/json"});
+    app_.paths = folder.paths();
+    app_.settings.archive_base_url = server.url("/downloads");
+    app_.settings.release_api_url = server.url("/api");
+    app_.settings.ca_bundle = server.ca_file();
+    std::atomic<int> refreshes{0};
+    testing::ConsoleCapture console;
+
+    install_in_background(app_, "new", "v1.08", [&] { ++refreshes; });
+
+    ASSERT_TRUE(process_until([&] { return refreshes == 1; }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.versions() / "new" / "MOSSGROVE.exe"));
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{
+                                   "Server disponible et fichier trouvé",
+                                   "le fichier fais: " +
+                                       std::to_string(std::filesystem::file_size(archive)) +
+                                       " octes",
+                                   "fichier télécharger",
+                                   "archive not checked: the release lists no digest for file.zip",
+                                   "Fini",
+                               }));
+    // Whatever was still handed over to the window has arrived.
+    process_until([] { return false; }, 300);
+    QWidget* win = window();
+    ASSERT_NE(win, nullptr) << "the window closed: the player never saw the archive was unchecked";
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(win->windowTitle(), "Archive not checked");
+    EXPECT_EQ(win->findChild<QProgressBar*>("progressbar_windownload")->value(), 100);
+    auto* notice = win->findChild<QLabel*>("label_windownload_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(),
+              "The archive was not checked: the release lists no digest for file.zip");
+
+    win->close();
+
+    EXPECT_TRUE(process_until([&] { return window() == nullptr; }));
+    EXPECT_FALSE(root_.isNull()) << "the install had ended: closing its window ends nothing else";
+    EXPECT_EQ(console.lines().back(), "Fini");
 }
 
 TEST_F(DownloadWindow, OpeningAfterTheLauncherEndedShowsNothing) {

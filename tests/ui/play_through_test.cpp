@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/settings.hpp"
+#include "core/sha256.hpp"
 #include "https_test_server.hpp"
 #include "launcher_ui_fixture.hpp"
 #include "slots/marker.hpp"
@@ -67,8 +68,14 @@ TEST_F(PlayThroughTest, InstallCreatePlaySaveKillRenameAndDelete) {
     server.add_route({.path = game_repository + "/releases/download/v1.08/file.zip",
                       .redirect = "/storage/file.zip"});
     server.add_route({.path = "/storage/file.zip", .body_file = archive.string()});
+    // The release lists the archive's digest, so the install is checked and its window closes.
+    server.add_route({.path = "/api" + game_repository + "/releases/tags/v1.08",
+                      .body = R"({"assets": [{"name": "file.zip", "digest": "sha256:)" +
+                              sha256_file_hex(archive) + R"("}]})",
+                      .content_type = "application/json"});
     LauncherSettings settings;
     settings.archive_base_url = server.base_url() + game_repository;
+    settings.release_api_url = server.base_url() + "/api" + game_repository;
     settings.ca_bundle = server.ca_file();
     app.settings = settings;
     ScopedEnvironment environment;

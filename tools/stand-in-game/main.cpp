@@ -3,7 +3,8 @@
 // It finds the live save folder the way the launcher does (the system drive and the login
 // name), continues from the "mossgrove.ini" it finds there, and writes "file0", "file9" and
 // "mossgrove.ini" at start and then at every save, moving on through rooms and levels. Each file
-// is written in place (open, write, close), as a game does. It prints nothing.
+// is written in place (open, write, close), or through a temporary file renamed over it, as
+// games do. It prints nothing.
 //
 // Environment:
 //   MOSSGROVE_STAND_IN_SAVE_EVERY_MS  time between two saves, in ms (default 2000)
@@ -12,6 +13,9 @@
 //   MOSSGROVE_STAND_IN_NAME           the player's name written to "mossgrove.ini" (default Moss)
 //   MOSSGROVE_STAND_IN_FILE_GAP_MS    pause between "file0" and the other files of one save, in ms,
 //                                     as a game that writes its save in steps (default 0)
+//   MOSSGROVE_STAND_IN_WRITE          "in-place" (default) writes each file over itself;
+//                                     "through-temporary" writes "<file>.tmp" whole and renames it
+//                                     over the file, as most games save
 //   SystemDrive, WINEPREFIX, HOME     where the live save folder lies, as for the launcher
 
 #include <chrono>
@@ -87,18 +91,29 @@ void write_in_place(const std::filesystem::path& file, const std::string& conten
     out << content;
 }
 
+// "<file>.tmp" written whole and closed, then renamed over the file: the file is always one
+// whole save, and "<file>.tmp" lives only for a moment.
+void write_through_temporary(const std::filesystem::path& file, const std::string& content) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    write_in_place(temporary, content);
+    std::error_code ignored;  // a failed save is tried again at the next one, as a game would
+    std::filesystem::rename(temporary, file, ignored);
+}
+
+using WriteFile = void (*)(const std::filesystem::path&, const std::string&);
+
 void save_game(const std::filesystem::path& folder, const Progress& progress,
-               std::chrono::milliseconds gap) {
+               std::chrono::milliseconds gap, WriteFile write_file) {
     std::filesystem::create_directories(folder);
-    write_in_place(folder / "file0", progress.name + "\n" + std::to_string(progress.love) + "\n" +
-                                         std::to_string(progress.room) + "\n" +
-                                         std::to_string(progress.saves) + "\n");
+    write_file(folder / "file0", progress.name + "\n" + std::to_string(progress.love) + "\n" +
+                                     std::to_string(progress.room) + "\n" +
+                                     std::to_string(progress.saves) + "\n");
     std::this_thread::sleep_for(gap);
-    write_in_place(folder / "file9", "stand-in " + std::to_string(progress.saves) + "\n");
-    write_in_place(folder / "mossgrove.ini", "[General]\r\nName=\"" + progress.name +
-                                                 "\"\r\nLove=\"" + game_number(progress.love) +
-                                                 "\"\r\nRoom=\"" + game_number(progress.room) +
-                                                 "\"\r\n");
+    write_file(folder / "file9", "stand-in " + std::to_string(progress.saves) + "\n");
+    write_file(folder / "mossgrove.ini", "[General]\r\nName=\"" + progress.name + "\"\r\nLove=\"" +
+                                             game_number(progress.love) + "\"\r\nRoom=\"" +
+                                             game_number(progress.room) + "\"\r\n");
 }
 
 }  // namespace
@@ -108,6 +123,10 @@ int main() {
     const auto every = std::chrono::milliseconds(setting("MOSSGROVE_STAND_IN_SAVE_EVERY_MS", 2000));
     const long long run_for = setting("MOSSGROVE_STAND_IN_RUN_FOR_MS", 0);
     const auto gap = std::chrono::milliseconds(setting("MOSSGROVE_STAND_IN_FILE_GAP_MS", 0));
+    const WriteFile write_file =
+        mg::environment_variable("MOSSGROVE_STAND_IN_WRITE") == "through-temporary"
+            ? write_through_temporary
+            : write_in_place;
     const auto folder = mg::resolve_launcher_paths().live_save_folder;
 
     Progress progress;
@@ -123,7 +142,7 @@ int main() {
     auto next_save = start;
     while (!end || Clock::now() < *end) {
         if (Clock::now() >= next_save) {
-            save_game(folder, progress, gap);
+            save_game(folder, progress, gap, write_file);
             ++progress.saves;
             ++progress.room;
             if (progress.saves % 5 == 0) {

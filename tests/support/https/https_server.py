@@ -24,6 +24,9 @@ Byte positions in cut_off_after, stall_after, drip_after and cut_points are
 offsets in the whole body, whatever range a reply starts at. "cut_points":
 the n-th request to the route (counted from 0, since the route was added) is
 closed once the body reaches cut_points[n]; later requests are not cut.
+"overrun_bytes": a 206 reply goes on this many bytes of filler past the
+range its Content-Range announces (its Content-Length counts them), as a
+broken host might.
 Built-in: POST /api/webhooks/... is recorded and answered 204 unless a route
 matches. Anything else without a route answers 404.
 """
@@ -48,7 +51,7 @@ ROUTE_KEYS = {
     "path", "status", "body", "body_base64", "body_file", "content_type",
     "headers", "redirect", "prefix", "no_content_length", "cut_off_after",
     "delay_ms", "piece_delay_ms", "stall_after", "drip_after",
-    "etag", "cut_points", "ignore_range",
+    "etag", "cut_points", "ignore_range", "overrun_bytes",
 }
 
 
@@ -295,12 +298,14 @@ class Handler(BaseHTTPRequestHandler):
         stall = route.get("stall_after")
         stall = -1 if stall is None else int(stall)
 
+        overrun = int(route.get("overrun_bytes") or 0) if status == 206 else 0
+
         self.send_response(status)
         self.send_header("Content-Type", route.get("content_type") or default_type)
         if no_length:
             self.send_header("Connection", "close")
         else:
-            self.send_header("Content-Length", str(size - start))
+            self.send_header("Content-Length", str(size - start + overrun))
         for name, value in headers.items():
             self.send_header(name, str(value))
         self.end_headers()
@@ -319,6 +324,8 @@ class Handler(BaseHTTPRequestHandler):
             self.drip(route, drip, limit)
         else:
             self.send_pieces(route, start, limit, route.get("piece_delay_ms") or 0)
+        if overrun and limit == size:
+            self.send_filler(overrun)
 
         if stall >= 0:
             # Hold the connection open without sending; the process can still
@@ -352,6 +359,16 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(piece_delay_ms / 1000.0)
                 first = False
                 self.wfile.write(data[at:at + piece])
+
+    def send_filler(self, count):
+        """Sends `count` bytes that belong to no body, in large pieces."""
+        piece = b"\x00" * min(BIG_PIECE, count)
+        while count > 0:
+            try:
+                self.wfile.write(piece[:count])
+            except OSError:
+                return  # the client stopped reading: what it was meant to do
+            count -= len(piece)
 
     def drip(self, route, start, limit):
         """Sends body bytes start..limit a few a second, like a host that barely moves."""

@@ -79,6 +79,8 @@ json route_to_json(const Route& r) {
         j["cut_points"] = r.cut_points;
     if (r.ignore_range)
         j["ignore_range"] = true;
+    if (r.overrun_bytes > 0)
+        j["overrun_bytes"] = r.overrun_bytes;
     return j;
 }
 

@@ -39,6 +39,9 @@ struct Route {
     // later ones are not cut.
     std::vector<long> cut_points{};
     bool ignore_range = false;  // answer "Range: bytes=N-" with 200 and the whole body
+    // A 206 reply goes on this many bytes past the range its Content-Range announces (its
+    // Content-Length counts them), as a broken host might.
+    long overrun_bytes = 0;
 };
 
 // A request the server received (control calls excluded).
