@@ -1,7 +1,7 @@
 // The launcher as a player starts it: the real executable in its own folder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,29 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the launcher for a few seconds in `folder` and returns what it printed.
+// Runs the launcher in `folder` until its main window opens, or for a few seconds of silence
+// when it stops before (a box waiting for the player), and returns what it printed.
 std::vector<std::string> run_launcher_briefly(const fs::path& folder, const std::string& drive) {
-    fs::copy_file(MG_LAUNCHER_EXE, folder / "mossgrove-launcher");
-    const std::string command =
-        "cd '" + folder.string() + "' && env QT_QPA_PLATFORM=offscreen SystemDrive='" + drive +
-        "' MOSSGROVE_UPDATE_TAGS_URL=https://127.0.0.1:1/tags timeout -s KILL 5 "
-        "./mossgrove-launcher 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::vector<std::string> lines;
-    char buffer[4096];
-    std::string pending;
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        pending += buffer;
-        if (!pending.empty() && pending.back() == '\n') {
-            pending.pop_back();
-            lines.push_back(pending);
-            pending.clear();
-        }
-    }
-    if (pipe != nullptr) {
-        ::pclose(pipe);
-    }
-    return lines;
+    testing::place_launcher_program(folder);
+    testing::RunningLauncher launcher(folder, drive);
+    launcher.wait_for_line("fenetre menu", std::chrono::seconds(5));
+    return launcher.lines();
 }
 
 TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {

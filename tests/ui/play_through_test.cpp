@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cstdlib>
+#include <zip.h>
 
 #include "core/settings.hpp"
 #include "core/sha256.hpp"
@@ -22,18 +22,16 @@ const std::string game_repository = "/larkspur42/-------------------------------
 
 // A release archive as the release host publishes it: <tag>/MOSSGROVE.exe, executable.
 void write_release_archive(const std::filesystem::path& archive, const std::string& tag) {
-    const std::string script =
-        "import sys, zipfile\n"
-        "info = zipfile.ZipInfo(sys.argv[2] + '/MOSSGROVE.exe')\n"
-        "info.create_system = 3\n"
-        "info.external_attr = 0o100755 << 16\n"
-        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    z.writestr(info, open(sys.argv[3], 'rb').read())\n";
-    write_text(archive.parent_path() / "make_zip.py", script);
-    const std::string command = "python3 '" + (archive.parent_path() / "make_zip.py").string() +
-                                "' '" + archive.string() + "' '" + tag + "' '" + MG_STAND_IN_GAME +
-                                "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    int error = 0;
+    zip_t* zip = zip_open(archive.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr) << "libzip error " << error;
+    zip_source_t* game = zip_source_file(zip, MG_STAND_IN_GAME, 0, ZIP_LENGTH_TO_END);
+    ASSERT_NE(game, nullptr) << zip_strerror(zip);
+    const zip_int64_t index = zip_file_add(zip, (tag + "/MOSSGROVE.exe").c_str(), game, 0);
+    ASSERT_GE(index, 0) << zip_strerror(zip);
+    zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     0100755u << 16);
+    ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
 }
 
 class PlayThroughTest : public LauncherUiTest {
