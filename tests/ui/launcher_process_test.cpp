@@ -13,6 +13,7 @@
 #include "launcher_folder.hpp"
 #include "platform/user_environment.hpp"
 #include "running_launcher.hpp"
+#include "test_system_drive.hpp"
 
 namespace mg {
 namespace {
@@ -32,8 +33,9 @@ TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {
     testing::LauncherFolder folder(false);
     folder.add_shipped_files();
 
-    const auto lines =
-        run_launcher_briefly(folder.paths().launcher_folder, folder.paths().system_drive);
+    const testing::TestSystemDrive drive(folder.root() / "drive_c");
+
+    const auto lines = run_launcher_briefly(folder.paths().launcher_folder, drive.drive());
 
     std::vector<std::string> expected = {"Creation du prossesus root", "checking update..",
                                          "have u tested internet yet ?"};
@@ -44,14 +46,15 @@ TEST(LauncherProcess, FirstStartWithoutNetworkPrintsTheStartUpLinesInOrder) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
     EXPECT_TRUE(fs::is_directory(folder.saves()));
     EXPECT_TRUE(fs::is_directory(folder.versions()));
-    EXPECT_TRUE(fs::is_directory(live_save_folder(folder.paths().system_drive, login_name())));
+    EXPECT_TRUE(fs::is_directory(live_save_folder(drive.drive(), login_name())));
 }
 
 TEST(LauncherProcess, StartedElsewhereItStopsAtTheRoomTableAndCreatesNothing) {
     testing::LauncherFolder folder(false);
 
-    const auto lines =
-        run_launcher_briefly(folder.paths().launcher_folder, folder.paths().system_drive);
+    const testing::TestSystemDrive drive(folder.root() / "drive_c");
+
+    const auto lines = run_launcher_briefly(folder.paths().launcher_folder, drive.drive());
 
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "verification..."), lines.end());
     EXPECT_FALSE(fs::exists(folder.saves()));
@@ -77,7 +80,8 @@ TEST(LauncherProcess, ASecondLauncherOnTheSameLiveSaveFolderSaysSoAndTouchesNoth
                                           : "started from another launcher folder");
         testing::LauncherFolder folder(false);
         folder.add_shipped_files();
-        const std::string drive = folder.paths().system_drive;
+        const testing::TestSystemDrive system_drive(folder.root() / "drive_c");
+        const std::string drive = system_drive.drive();
         const fs::path first_folder = folder.paths().launcher_folder;
         const fs::path second_folder =
             same_launcher_folder ? first_folder : folder.root() / "second launcher";
@@ -106,7 +110,8 @@ TEST(LauncherProcess, ASecondLauncherOnTheSameLiveSaveFolderSaysSoAndTouchesNoth
 TEST(LauncherProcess, AKilledLaunchersLockDoesNotBlockTheNextStart) {
     testing::LauncherFolder folder(false);
     folder.add_shipped_files();
-    const std::string drive = folder.paths().system_drive;
+    const testing::TestSystemDrive system_drive(folder.root() / "drive_c");
+    const std::string drive = system_drive.drive();
     testing::place_launcher_program(folder.paths().launcher_folder);
     testing::RunningLauncher killed(folder.paths().launcher_folder, drive);
     ASSERT_TRUE(killed.wait_for_line("fenetre menu"));

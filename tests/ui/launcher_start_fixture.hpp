@@ -8,6 +8,7 @@
 #include "https_test_server.hpp"
 #include "launcher_folder.hpp"
 #include "scoped_environment.hpp"
+#include "test_system_drive.hpp"
 #include "ui/launcher_app.hpp"
 
 namespace mg::testing {
@@ -27,6 +28,8 @@ class LauncherStartFixture : public ::testing::Test {
 
     HttpsTestServer server;
     LauncherFolder folder{false};
+    // The system drive start-up finds in SystemDrive, with the live save folder under it.
+    TestSystemDrive drive{folder.root() / "drive_c"};
     ScopedEnvironment environment;
     LauncherApp app;
 

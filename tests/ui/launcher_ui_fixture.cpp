@@ -45,6 +45,7 @@ void LauncherUiTest::TearDown() {
 
 void LauncherUiTest::use_game_live_folder(ScopedEnvironment& environment, int every_ms) {
     LauncherPaths& paths = app.paths;
+    paths.system_drive = game_drive.drive();
     paths.username = login_name();
     paths.live_save_folder = live_save_folder(paths.system_drive, paths.username);
     std::filesystem::create_directories(paths.live_save_folder);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "launcher_folder.hpp"
+#include "test_system_drive.hpp"
 #include "message_box_answerer.hpp"
 #include "platform/stand_in_game.hpp"
 #include "ui/launcher_app.hpp"
@@ -51,6 +52,8 @@ class LauncherUiTest : public ::testing::Test {
     std::vector<QWidget*> open_windows(const char* name) const;
 
     LauncherFolder folder;
+    // The drive of the game's live save folder (use_game_live_folder).
+    TestSystemDrive game_drive{folder.root() / "drive_c"};
     MessageBoxAnswerer boxes{{}, QMessageBox::No};
     LauncherApp app;
 };

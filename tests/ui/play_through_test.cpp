@@ -25,7 +25,7 @@ void write_release_archive(const std::filesystem::path& archive, const std::stri
     int error = 0;
     zip_t* zip = zip_open(archive.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr) << "libzip error " << error;
-    zip_source_t* game = zip_source_file(zip, MG_STAND_IN_GAME, 0, ZIP_LENGTH_TO_END);
+    zip_source_t* game = zip_source_file(zip, MG_STAND_IN_GAME, 0, -1);
     ASSERT_NE(game, nullptr) << zip_strerror(zip);
     const zip_int64_t index = zip_file_add(zip, (tag + "/MOSSGROVE.exe").c_str(), game, 0);
     ASSERT_GE(index, 0) << zip_strerror(zip);

@@ -78,16 +78,16 @@ TEST_F(StartupFixture, FirstStartReachesTheMainWindowAndClosingItEndsTheLoop) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "fenetre menu"), lines.end());
     EXPECT_TRUE(fs::is_directory(folder.saves()));
     EXPECT_TRUE(fs::is_directory(folder.versions()));
-    EXPECT_TRUE(fs::is_directory(live_save_folder(folder.paths().system_drive, login_name())));
+    EXPECT_TRUE(fs::is_directory(live_save_folder(drive.drive(), login_name())));
 }
 
 TEST_F(StartupFixture, WhileAnotherLauncherUsesTheLiveSaveFolderABoxSaysSoAndTheLauncherEnds) {
     testing::place_launcher_program(folder.paths().launcher_folder);
-    testing::RunningLauncher first(folder.paths().launcher_folder, folder.paths().system_drive);
+    testing::RunningLauncher first(folder.paths().launcher_folder, drive.drive());
     ASSERT_TRUE(first.wait_for_line("fenetre menu"));
     const auto before = testing::tree_in_detail(folder.root());
     const std::string live =
-        utf8_from_path(live_save_folder(folder.paths().system_drive, login_name()));
+        utf8_from_path(live_save_folder(drive.drive(), login_name()));
     ConsoleCapture console;
     MessageBoxAnswerer boxes({QMessageBox::Ok});
     auto& application = dynamic_cast<LauncherApplication&>(*QCoreApplication::instance());
