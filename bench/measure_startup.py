@@ -2,6 +2,11 @@
 
 Each run is timed from spawn to exit (both exit at their first painted window) and its peak
 resident memory is read from the kernel's accounting of the child.
+
+    measure_startup.py <build folder> <rounds> [--wine]
+
+With --wine the programs are the Windows ones of a windows-preset build folder, run under Wine
+on Windows' own window system (an X display is needed: bench/windows_startup.sh gives one).
 """
 import os
 import shutil
@@ -25,15 +30,28 @@ def run_once(command, folder, environment):
 
 def main():
     build, rounds = sys.argv[1], int(sys.argv[2])
+    on_wine = "--wine" in sys.argv[3:]
+    suffix, runner = (".exe", ["wine"]) if on_wine else ("", [])
     with tempfile.TemporaryDirectory() as folder:
         for name in os.listdir(os.path.join(build, "launcher")):
-            if name != "mossgrove-launcher":
+            if not name.startswith("mossgrove-launcher"):
                 shutil.copy(os.path.join(build, "launcher", name), folder)
-        environment = dict(os.environ, QT_QPA_PLATFORM="offscreen",
-                           SystemDrive=os.path.join(folder, "drive_c"),
-                           MOSSGROVE_UPDATE_TAGS_URL="https://127.0.0.1:1/tags")
-        launcher = [os.path.abspath(os.path.join(build, "bench", "bench_launcher_first_window"))]
-        minimal = [os.path.abspath(os.path.join(build, "bench", "bench_minimal_qt_window"))]
+        environment = dict(os.environ, MOSSGROVE_UPDATE_TAGS_URL="https://127.0.0.1:1/tags")
+        if on_wine:
+            # The prefix's own drive: Wine gives every process the prefix's SystemDrive.
+            environment.update(QT_QPA_PLATFORM="windows")
+            environment.pop("SystemDrive", None)
+            # Wine's server and services start once, before the clock runs.
+            subprocess.run(["wineserver", "--persistent"], env=environment)
+            subprocess.run(["wineboot", "--init"], env=environment, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=True)
+        else:
+            environment.update(QT_QPA_PLATFORM="offscreen",
+                               SystemDrive=os.path.join(folder, "drive_c"))
+        launcher = runner + [
+            os.path.abspath(os.path.join(build, "bench", "bench_launcher_first_window" + suffix))]
+        minimal = runner + [
+            os.path.abspath(os.path.join(build, "bench", "bench_minimal_qt_window" + suffix))]
         with_text = minimal + ["--label"]
         run_once(launcher, folder, environment)  # warm the file cache for both
         run_once(minimal, folder, environment)
@@ -49,16 +67,27 @@ def main():
     def median(values):
         return statistics.median(values)
 
-    time_ratio = median(times["launcher"]) / median(times["minimal"])
-    memory_ratio = median(memory["launcher"]) / median(memory["minimal"])
-    print(f"launcher: {median(times['launcher']) * 1000:.1f} ms, {median(memory['launcher']) / 1024:.1f} MiB")
-    print(f"minimal Qt window: {median(times['minimal']) * 1000:.1f} ms, {median(memory['minimal']) / 1024:.1f} MiB")
-    print(f"minimal Qt window with one label: {median(times['with_text']) * 1000:.1f} ms, {median(memory['with_text']) / 1024:.1f} MiB")
-    print(f"start-up time ratio: {time_ratio:.2f} (goal <= 1.5)")
-    print(f"peak memory ratio: {memory_ratio:.2f} (goal <= 1.3)")
-    print("for context, against the window with one label: "
-          f"time {median(times['launcher']) / median(times['with_text']):.2f}, "
-          f"memory {median(memory['launcher']) / median(memory['with_text']):.2f}")
+    def ratio(values, reference):
+        return median(values["launcher"]) / median(values[reference])
+
+    for name, label in runs_named():
+        print(f"{label}: {median(times[name]) * 1000:.1f} ms, {median(memory[name]) / 1024:.1f} MiB")
+    if on_wine:
+        # Wine's own start-up is in every run; the memory is that of the Windows process.
+        print(f"start-up time ratio to the window with one label: {ratio(times, 'with_text'):.2f}"
+              f" (goal <= 1.5), to the empty window: {ratio(times, 'minimal'):.2f}")
+        print(f"peak memory ratio to the window with one label: {ratio(memory, 'with_text'):.2f},"
+              f" to the empty window: {ratio(memory, 'minimal'):.2f}")
+    else:
+        print(f"start-up time ratio to the window with one label: {ratio(times, 'with_text'):.2f}"
+              f" (goal <= 1.3), to the empty window: {ratio(times, 'minimal'):.2f}")
+        print(f"peak memory ratio to the window with one label: {ratio(memory, 'with_text'):.2f}"
+              f" (goal <= 1.25), to the empty window: {ratio(memory, 'minimal'):.2f}")
+
+
+def runs_named():
+    return (("launcher", "launcher"), ("minimal", "minimal Qt window"),
+            ("with_text", "minimal Qt window with one label"))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 //   sync: sync_live_save() of a live save folder of 200 files, 50 MB, into an existing slot / `cp
 //   -a` sync of a rewritten save: the same after the game wrote every file anew (each file then is
 //         written and flushed to the disk) / `cp -a` onto an existing copy, which flushes nothing
+//   durable floor: a sync into a new slot and a rewritten save against `cp -a` followed by
+//         `sync -f` of the copy: our copies flush what they write, plain `cp -a` does not
 // Usage: slots_bench [runs]
 
 #include <fcntl.h>
@@ -134,6 +136,16 @@ int main(int argc, char** argv) {
     const double cp_over = median_ms(copy_runs, [&] {
         run_program({"cp", "-a", "-T", paths.live_save_folder.string(), copy.string()});
     });
+    // The durable floor: the same copies, flushed to the disk before they count as made.
+    const double cp_durable = median_ms(copy_runs, [&] {
+        fs::remove_all(copy);
+        run_program({"cp", "-a", paths.live_save_folder.string(), copy.string()});
+        run_program({"sync", "-f", copy.string()});
+    });
+    const double cp_over_durable = median_ms(copy_runs, [&] {
+        run_program({"cp", "-a", "-T", paths.live_save_folder.string(), copy.string()});
+        run_program({"sync", "-f", copy.string()});
+    });
     // The game rewrote every file: new modification times, so every file is copied again.
     int generation = 0;
     const double sync_rewritten = median_ms(copy_runs, [&] {
@@ -168,5 +180,10 @@ int main(int argc, char** argv) {
         "  sync after the game rewrote every file %.1f ms: ratio to cp -a onto an existing "
         "copy %.3f\n",
         sync_rewritten, sync_rewritten / cp_over);
+    std::printf(
+        "durable floor, cp -a then sync -f: into a new folder %.1f ms, onto an existing copy "
+        "%.1f ms\n  sync into a new slot: ratio %.3f (goal <= 1.3); after a rewrite: ratio %.3f "
+        "(goal <= 1.3)\n",
+        cp_durable, cp_over_durable, sync_fresh / cp_durable, sync_rewritten / cp_over_durable);
     return 0;
 }
