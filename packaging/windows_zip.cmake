@@ -1,6 +1,7 @@
 # The zip players on Windows unpack: one folder, MossgroveLauncher-<version>/, holding
-# mossgrove-launcher.exe (statically linked: no DLL beside it) and the shipped pictures, sounds,
-# icon and room table. Built with the Windows program into packages/ of the build folder;
+# mossgrove-launcher.exe (statically linked: no DLL beside it; without the debugging information,
+# which Windows' own tools cannot read from a mingw program anyway) and the shipped pictures,
+# sounds, icon and room table. Built with the Windows program into packages/ of the build folder;
 # scripts/package copies it to build/packages/.
 set(windows_zip_name "MossgroveLauncher-${PROJECT_VERSION}-windows.zip")
 set(windows_zip "${CMAKE_BINARY_DIR}/packages/${windows_zip_name}")
@@ -13,6 +14,8 @@ add_custom_command(OUTPUT "${windows_zip}"
     "${CMAKE_BINARY_DIR}/packages"
   COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:mossgrove-launcher>" ${zipped_shipped_files}
     "${windows_zip_staging}/${windows_zip_folder}"
+  COMMAND ${CMAKE_STRIP} --strip-debug
+    "${windows_zip_staging}/${windows_zip_folder}/$<TARGET_FILE_NAME:mossgrove-launcher>"
   COMMAND ${CMAKE_COMMAND} -E chdir "${windows_zip_staging}"
     ${CMAKE_COMMAND} -E tar cf "${windows_zip}" --format=zip "${windows_zip_folder}"
   DEPENDS mossgrove-launcher ${zipped_shipped_files}
