@@ -5,9 +5,10 @@
 #include "ui/error_guard.hpp"
 
 int main(int argc, char** argv) {
-    // Offscreen unless the run names a platform (the Windows suite draws on Windows' own).
+    // The build's platform for the window tests (offscreen; Windows' own for the Windows suite)
+    // unless the run names one. Wine does not hand QT_QPA_PLATFORM on to Windows programs.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", MG_UI_TEST_PLATFORM);
     }
     mg::LauncherApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
