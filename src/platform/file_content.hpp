@@ -15,8 +15,10 @@ namespace mg {
 // Writes the bytes of `from` into the new file `to` (an existing one is truncated), then reads
 // `from` again from its start and returns whether that second read found the same bytes as `to`
 // holds: false when the file was written meanwhile. Both reads are of the file that
-// was opened, even when another file is renamed over its name meanwhile. Returns false with
-// `error` set on failure; `to` may then hold part of the bytes, for the caller to remove.
+// was opened, even when another file is renamed over its name meanwhile. The disk starts
+// writing the copy before the second read (as begin_flush does in durable_files.hpp), so a later
+// flush mostly finds it written. Returns false with `error` set on failure; `to` may then hold
+// part of the bytes, for the caller to remove.
 bool copy_and_compare_file(const std::filesystem::path& from, const std::filesystem::path& to,
                            std::error_code& error);
 
