@@ -280,7 +280,7 @@ class TreeCopy {
             const WholeCopyResult copy = copy_whole_file(source, temporary, placed, *look);
             switch (copy.outcome) {
                 case WholeCopy::copied:
-                    begin_flush(temporary);
+                    // Its data is already on the way to the disk (copy_and_compare_file).
                     apply_stamp(temporary, copy.look.stamp);
                     if (staged) {
                         staged_files_.push_back(temporary);

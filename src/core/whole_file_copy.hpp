@@ -25,6 +25,9 @@ namespace mg {
 //   bytes as the copy (copy_and_compare_file).
 // A source that fails these is copied again, up to `copy_tries` times in all, and then left for
 // a later copy. Only files that are copied pay for this; the quick check still skips the rest.
+// A game that stops in the middle of a save for longer than the quiet span leaves a half-written
+// file that no copy can tell from a whole one: its copy is the file as it then stood, unchanged
+// for that long.
 
 // A game writing one save in several writes pauses between them for less than this.
 inline constexpr std::chrono::milliseconds shortest_quiet_span{20};

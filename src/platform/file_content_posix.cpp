@@ -12,10 +12,10 @@
 namespace mg {
 namespace {
 
-// Small enough to come from the heap, which keeps it for the next file: a block the size of a
-// megabyte would be mapped afresh for each file, and its page faults would cost more than the
-// reads.
-constexpr std::size_t block_size = std::size_t{64} * 1024;
+// Two blocks stay in the processor's cache while they are compared, and come from the heap,
+// which keeps them for the next file: blocks of a megabyte would be mapped afresh for each file
+// and would cost more in page faults and cache misses than the reads themselves.
+constexpr std::size_t block_size = std::size_t{32} * 1024;
 
 // Reads up to `size` bytes, fewer only at the end of the file. Returns how many, -1 on failure.
 ssize_t read_fully(int fd, char* data, std::size_t size) {
@@ -142,6 +142,12 @@ bool copy_and_compare_file(const std::filesystem::path& from, const std::filesys
         return false;
     }
     copy_rest(source.get(), copy.get(), error);
+#ifdef __linux__
+    if (!error) {
+        // The disk writes the copy while the second read goes on (see begin_flush).
+        ::sync_file_range(copy.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+#endif
     const bool same = !error && same_from_start(source.get(), copy.get(), error);
     copy.close(error);
     return same && !error;

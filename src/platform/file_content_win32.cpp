@@ -11,8 +11,9 @@
 namespace mg {
 namespace {
 
-// Small enough to come from the heap, which keeps it for the next file.
-constexpr DWORD block_size = DWORD{64} * 1024;
+// Two blocks stay in the processor's cache while they are compared, and come from the heap,
+// which keeps them for the next file.
+constexpr DWORD block_size = DWORD{32} * 1024;
 
 std::error_code last_error() {
     return {static_cast<int>(GetLastError()), std::system_category()};

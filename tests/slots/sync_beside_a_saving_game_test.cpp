@@ -95,11 +95,12 @@ TEST(SyncBesideASavingGame, AGameSavingThroughATemporaryFileNeverFailsASync) {
         }
     });
 
-    constexpr int syncs = 100;
+    // At least 100 syncs over at least 50 saves, however fast either goes on this machine.
+    int syncs = 0;
     int failed = 0;
     int left_out = 0;
     std::string first_failure;
-    for (int sync = 0; sync < syncs; ++sync) {
+    for (; syncs < 100 || (saves < 50 && syncs < 5000); ++syncs) {
         ConsoleCapture console;
         try {
             sync_live_save(folder.paths());
@@ -112,7 +113,7 @@ TEST(SyncBesideASavingGame, AGameSavingThroughATemporaryFileNeverFailsASync) {
             left_out += line.starts_with("vanished before its copy") ? 1 : 0;
         }
         EXPECT_TRUE(is_one_whole_save(read_text(folder.saves() / "A" / "file0"), size))
-            << "sync " << sync;
+            << "sync " << syncs;
     }
     stop = true;
     game.join();
