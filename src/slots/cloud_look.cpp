@@ -8,7 +8,9 @@
 #include "core/names.hpp"
 #include "core/text_paths.hpp"
 #include "slots/cloud_share.hpp"
+#include "core/error.hpp"
 #include "slots/cloud_slot_files.hpp"
+#include "slots/live_kept_in_slot.hpp"
 #include "slots/marker.hpp"
 #include "slots/slot_store.hpp"
 
@@ -27,6 +29,22 @@ std::set<std::string> lineage(const Versions& versions, const std::string& versi
         at = found == versions.end() ? std::nullopt : found->second->based_on;
     }
     return seen;
+}
+
+// The slot the live save folder was loaded from when the folder holds saves the slot does not
+// have yet (the game played after the last sync): that play-through is this slot's too, so it
+// counts as changed here. Nothing when the live save folder is kept whole in its slot.
+std::optional<std::string> slot_behind_live_save(const LauncherPaths& paths) {
+    std::optional<std::string> attached;
+    try {
+        attached = live_marker_name(paths);
+    } catch (const LauncherError&) {
+        return std::nullopt;  // an unreadable marker attaches the folder to no slot
+    }
+    if (attached && slot_keeping_live_save(paths) == attached) {
+        return std::nullopt;
+    }
+    return attached;
 }
 
 bool newer(const CloudManifest* a, const CloudManifest* b) {
@@ -65,6 +83,7 @@ CloudLook look_for_newer_versions(const CloudShare& share) {
         }
     }
     const auto local_slots = slots;
+    const auto behind_live = slot_behind_live_save(share.paths);
     for (const auto& slot : local_slots) {
         if (!is_plain_folder_name(slot)) {
             continue;
@@ -97,7 +116,7 @@ CloudLook look_for_newer_versions(const CloudShare& share) {
 
         const auto record = records.find(slot);
         const CloudManifest* follow = nullptr;
-        if (record != records.end() &&
+        if (record != records.end() && behind_live != slot &&
             !slot_differs_from(join_name(share.paths.slots_folder, slot), record->second.files)) {
             for (const auto* version : missing) {
                 if (lineage(versions, version->version).count(record->second.version) != 0) {

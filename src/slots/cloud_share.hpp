@@ -71,7 +71,8 @@ struct CloudLook {
 };
 
 // Looks on the remote for versions of the local slots this machine does not have. A slot that
-// did not change here since its remembered version takes the newest version based on that one;
+// did not change here since its remembered version (nor in the live save folder loaded from it,
+// which may hold saves not yet synced) takes the newest version based on that one;
 // every other version not yet here (a play-through of the same slot on another machine, or any
 // version of a slot this machine never shared) comes in as a new slot named by
 // conflict_slot_name, so nothing is ever overwritten. Throws LauncherError on the first failure;

@@ -182,6 +182,24 @@ TEST_P(CloudShareOnLocalBackend, BothMachinesPlayedTheSameSlotAndBothPlayThrough
     EXPECT_TRUE(look_for_newer_versions(laptop.share).added.empty());
 }
 
+TEST_P(CloudShareOnLocalBackend, SavesInTheLiveSaveFolderNotYetSyncedCountAsAChange) {
+    SKIP_WITHOUT_RCLONE();
+    const Machine desktop(remote(), "DESKTOP-7");
+    const Machine laptop(remote(), "LAPTOP-2");
+    fill_slot(desktop, "A");
+    push_slot(desktop.share, "A");
+    pull_version(laptop.share, remote_versions(laptop.share, "A").at(0), "A", false);
+    // The laptop's game played A and was closed before its last save reached the slot.
+    fs::copy(laptop.slot("A"), laptop.folder.live(), fs::copy_options::recursive);
+    write_text(laptop.folder.live() / "file0", "played on the laptop, not yet synced");
+
+    desktop.play("A", "played on the desktop");
+    push_slot(desktop.share, "A");
+    const auto look = look_for_newer_versions(laptop.share);
+    EXPECT_TRUE(look.updated.empty()) << "the slot would lose the laptop's play-through";
+    EXPECT_EQ(look.added, std::vector<std::string>{"A (from DESKTOP-7)"});
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainFolderAndLocalBackend, CloudShareOnLocalBackend, ::testing::Bool());
 
 TEST(CloudShare, ADamagedObjectIsFoundBeforeAnySlotIsPlaced) {
