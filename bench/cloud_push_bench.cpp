@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         runs,
         [&] {
             fs::remove_all(remote);
-            fs::remove_all(mg::cloud_records_folder(paths));
+            fs::remove_all(mg::cloud_records_folder(paths, remote.string()));
         },
         push);
     int generation = 0;

@@ -78,7 +78,7 @@ CloudLook look_for_newer_versions(const CloudShare& share) {
     auto slots = list_slots(share.paths);
     std::map<std::string, CloudManifest> records;
     for (const auto& slot : slots) {
-        if (auto record = read_cloud_record(share.paths, slot)) {
+        if (auto record = read_cloud_record(share.paths, share.rclone.remote(), slot)) {
             records.emplace(slot, std::move(*record));
         }
     }

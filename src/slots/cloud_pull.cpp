@@ -18,8 +18,10 @@ namespace mg {
 
 namespace {
 
-fs::path manifest_cache(const LauncherPaths& paths, const std::string& slot) {
-    return join_name(paths.launcher_folder / "cloud-manifests", slot);
+fs::path manifest_cache(const CloudShare& share, const std::string& slot) {
+    return join_name(share.paths.launcher_folder / "cloud-manifests" /
+                         cloud_remote_key(share.rclone.remote()),
+                     slot);
 }
 
 // Checks every object the version needs against its size and digest, before any is placed.
@@ -76,7 +78,7 @@ fs::path cloud_staging_folder(const LauncherPaths& paths) {
 
 std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot) {
     require_plain_folder_name(slot, "save");
-    const auto cache = manifest_cache(share.paths, slot);
+    const auto cache = manifest_cache(share, slot);
     const auto copied = share.rclone.run_listing(
         {"copy", "--max-size", std::to_string(cloud_manifest_max_bytes) + "B", "--include", "*.json",
          "--", remote_path(share.rclone.remote(), "slots/" + slot), utf8_from_path(cache)});
@@ -162,7 +164,7 @@ void pull_version(const CloudShare& share, const CloudManifest& version, const s
     }
     CloudManifest record = version;
     record.files = slot_files(slot, &version.files);
-    write_cloud_record(share.paths, name, record);
+    write_cloud_record(share.paths, share.rclone.remote(), name, record);
 }
 
 }  // namespace mg

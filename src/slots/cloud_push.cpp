@@ -97,7 +97,7 @@ PushReport push_slot(const CloudShare& share, const std::string& slot) {
         throw LauncherError(ErrorKind::file_not_found,
                             "no such save: '" + utf8_from_path(folder) + "'");
     }
-    const auto record = read_cloud_record(share.paths, slot);
+    const auto record = read_cloud_record(share.paths, share.rclone.remote(), slot);
     const auto files = slot_files(folder, record ? &record->files : nullptr);
     PushReport report;
     if (record && same_files(files, record->files)) {
@@ -167,7 +167,7 @@ PushReport push_slot(const CloudShare& share, const std::string& slot) {
                                   cloud_manifest_path(slot, manifest.version))});
     report.bytes_sent += text.size();
     report.version = manifest.version;
-    write_cloud_record(share.paths, slot, manifest);
+    write_cloud_record(share.paths, share.rclone.remote(), slot, manifest);
     return report;
 }
 

@@ -43,7 +43,8 @@ struct PushReport {
 PushReport push_slot(const CloudShare& share, const std::string& slot);
 
 // The readable versions the remote holds of slot `slot`, in no order; none when it has none. The
-// manifests are kept in "cloud-manifests/<slot>/" in the launcher folder, since a version never
+// manifests are kept in "cloud-manifests/<remote key>/<slot>/" in the launcher folder
+// (cloud_remote_key), since a version never
 // changes: only new ones are fetched. A manifest that does not read (a cut-off upload, a hostile
 // file) is left out with a console line. Throws LauncherError when rclone fails.
 std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot);

@@ -123,12 +123,17 @@ bool slot_differs_from(const fs::path& slot, const std::vector<CloudFile>& recor
     return !std::equal(files.begin(), files.end(), recorded.begin(), recorded.end(), same_stamp);
 }
 
-fs::path cloud_records_folder(const LauncherPaths& paths) {
-    return paths.launcher_folder / "cloud-records";
+std::string cloud_remote_key(const std::string& remote) {
+    return sha256_hex(remote).substr(0, 16);
 }
 
-std::optional<CloudManifest> read_cloud_record(const LauncherPaths& paths, const std::string& slot) {
-    const auto file = join_name(cloud_records_folder(paths), slot + ".json");
+fs::path cloud_records_folder(const LauncherPaths& paths, const std::string& remote) {
+    return paths.launcher_folder / "cloud-records" / cloud_remote_key(remote);
+}
+
+std::optional<CloudManifest> read_cloud_record(const LauncherPaths& paths,
+                                               const std::string& remote, const std::string& slot) {
+    const auto file = join_name(cloud_records_folder(paths, remote), slot + ".json");
     if (!is_file(file)) {
         return std::nullopt;
     }
@@ -143,10 +148,10 @@ std::optional<CloudManifest> read_cloud_record(const LauncherPaths& paths, const
     }
 }
 
-void write_cloud_record(const LauncherPaths& paths, const std::string& slot,
-                        const CloudManifest& manifest) {
-    create_folders(cloud_records_folder(paths));
-    write_file_atomically(join_name(cloud_records_folder(paths), slot + ".json"),
+void write_cloud_record(const LauncherPaths& paths, const std::string& remote,
+                        const std::string& slot, const CloudManifest& manifest) {
+    create_folders(cloud_records_folder(paths, remote));
+    write_file_atomically(join_name(cloud_records_folder(paths, remote), slot + ".json"),
                           manifest_json(manifest));
 }
 

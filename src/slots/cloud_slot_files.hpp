@@ -28,14 +28,20 @@ std::vector<CloudFile> slot_files(const std::filesystem::path& slot,
 // flag. Reads no file's bytes.
 bool slot_differs_from(const std::filesystem::path& slot, const std::vector<CloudFile>& recorded);
 
-// The launcher keeps, per slot, the version it last pushed or pulled, with the files the slot
-// held then, in its own folder (never in the slot, whose files go into the game's save folder):
-// "cloud-records/<slot>.json", a manifest. Nothing when the slot was never shared (or its record
-// cannot be read: it then counts as never shared).
-std::filesystem::path cloud_records_folder(const LauncherPaths& paths);
-std::optional<CloudManifest> read_cloud_record(const LauncherPaths& paths, const std::string& slot);
+// What the launcher keeps about one remote lies in folders named by this key (16 hex digits of
+// the remote's SHA-256), so a player who changes remotes starts afresh on the new one, and no
+// folder name shows the remote's text.
+std::string cloud_remote_key(const std::string& remote);
+
+// The launcher keeps, per remote and slot, the version it last pushed or pulled, with the files
+// the slot held then, in its own folder (never in the slot, whose files go into the game's save
+// folder): "cloud-records/<remote key>/<slot>.json", a manifest. Nothing when the slot was never
+// shared there (or its record cannot be read: it then counts as never shared).
+std::filesystem::path cloud_records_folder(const LauncherPaths& paths, const std::string& remote);
+std::optional<CloudManifest> read_cloud_record(const LauncherPaths& paths,
+                                               const std::string& remote, const std::string& slot);
 // Written through a temporary file: the old record or the new one, never half of either.
-void write_cloud_record(const LauncherPaths& paths, const std::string& slot,
-                        const CloudManifest& manifest);
+void write_cloud_record(const LauncherPaths& paths, const std::string& remote,
+                        const std::string& slot, const CloudManifest& manifest);
 
 }  // namespace mg

@@ -255,7 +255,22 @@ TEST(CloudShare, RclonesFailureNamesNoRemoteSecret) {
                   std::string::npos)
             << error.what();
     }
-    EXPECT_FALSE(read_cloud_record(folder.paths(), "A").has_value());
+    EXPECT_FALSE(read_cloud_record(folder.paths(), remote, "A").has_value());
+}
+
+TEST(CloudShare, ASlotSharedOnOneRemoteIsPushedWholeToTheNextOne) {
+    SKIP_WITHOUT_RCLONE();
+    TempFolder first_remote;
+    TempFolder second_remote;
+    const Machine on_first(utf8_from_path(first_remote.path()), "DESKTOP-7");
+    fill_slot(on_first, "A");
+    push_slot(on_first.share, "A");
+    const Rclone rclone("rclone", utf8_from_path(second_remote.path()));
+    const CloudShare on_second{on_first.folder.paths(), rclone, "DESKTOP-7"};
+    const auto pushed = push_slot(on_second, "A");
+    EXPECT_FALSE(pushed.unchanged);
+    EXPECT_EQ(pushed.objects_sent, 3u);
+    EXPECT_EQ(manifests_in(second_remote.path(), "A").size(), 1u);
 }
 
 TEST(CloudShare, ConflictNamesArePlainSlotNames) {
@@ -376,7 +391,7 @@ TEST(CloudShareOverWebDav, APushCutOffLeavesNoVersionAndTheNextPushCompletes) {
     }
     ASSERT_TRUE(failure) << "the push was not cut off";
     EXPECT_TRUE(manifests_in(served.path(), "A").empty()) << "a cut-off push made a version";
-    EXPECT_FALSE(read_cloud_record(desktop.folder.paths(), "A").has_value());
+    EXPECT_FALSE(read_cloud_record(desktop.folder.paths(), server->remote(), "A").has_value());
 
     server = std::make_unique<WebDavServer>(served.path());
     // The same launcher folder, through the restarted server's address.
