@@ -32,6 +32,14 @@ void with_share(const LauncherPaths& paths, const LauncherSettings& settings,
 
 }  // namespace
 
+bool cloud_sharing_on(const LauncherPaths& paths, const LauncherSettings& settings) {
+    try {
+        return chosen_cloud_remote(settings.cloud_remote, paths.launcher_folder).has_value();
+    } catch (const LauncherError&) {
+        return true;
+    }
+}
+
 std::string this_machine_name() {
     const auto name = machine_name();
     return is_cloud_machine_name(name) ? name : "unknown machine";

@@ -15,6 +15,10 @@ namespace mg {
 // one console line, "cloud: <what> failed: <why>", and never reach the error report: sharing
 // is a convenience, the slots here stay whole whatever happens to it.
 
+// Whether a remote is chosen (or one is set that will be refused, which the actions then say):
+// without one the launcher gives no cloud job at all.
+bool cloud_sharing_on(const LauncherPaths& paths, const LauncherSettings& settings);
+
 // The name this machine's versions carry: the computer's name, or "unknown machine" when it
 // has none that fits a manifest.
 std::string this_machine_name();
