@@ -47,12 +47,14 @@ class MainWindow : public QuitOnCloseWindow {
     // presses of Run (not Kill), Save and the other slot buttons are ignored.
     bool busy_with_a_job() const;
 
-    // The openers of the four name dialogs and of the Backups dialog. Each returns at once.
+    // The openers of the four name dialogs and of the Backups and Cloud dialogs. Each returns
+    // at once.
     void open_new_version_dialog();
     void open_new_save_dialog();
     void open_rename_version_dialog();
     void open_rename_save_dialog();
     void open_backups_dialog();
+    void open_cloud_dialog();
 
   private:
     void build_widgets();
