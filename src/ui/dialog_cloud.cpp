@@ -207,7 +207,12 @@ void CloudDialog::show_overview(CloudOverview overview) {
         }
         return;
     }
-    status_->setText("Remote: " + QString::fromStdString(*overview_.remote));
+    // A connection-string remote (":webdav,url=...,pass=...:") may carry a secret: only a named
+    // remote or a folder is shown as it is.
+    const std::string& remote = *overview_.remote;
+    const bool parameters = remote.find_first_of(",=") != std::string::npos;
+    status_->setText("Remote: " + (parameters ? QString("a connection string")
+                                               : QString::fromStdString(remote)));
     slots_->clear();
     versions_->clear();
     for (const auto& view : overview_.slot_views) {
