@@ -130,9 +130,8 @@ Job make_cloud_overview_job(const LauncherPaths& paths, const LauncherSettings& 
 Job make_cloud_push_now_job(const LauncherPaths& paths, const LauncherSettings& settings,
                             const std::string& slot, Job::EndHandler<PushReport> on_end) {
     return Job(
-        "cloud push", [paths, settings, slot](JobControl&) {
-            return push_slot_now(paths, settings, slot);
-        },
+        "cloud push",
+        [paths, settings, slot](JobControl&) { return push_slot_now(paths, settings, slot); },
         nullptr, std::move(on_end));
 }
 
@@ -140,7 +139,8 @@ Job make_cloud_pull_job(const LauncherPaths& paths, const LauncherSettings& sett
                         const CloudManifest& version, const std::string& name,
                         Job::EndHandler<Done> on_end) {
     return Job(
-        "cloud pull", [paths, settings, version, name](JobControl&) {
+        "cloud pull",
+        [paths, settings, version, name](JobControl&) {
             pull_version_now(paths, settings, version, name);
         },
         nullptr, std::move(on_end));

@@ -29,8 +29,8 @@ struct CloudSlotView {
 // configuration knows, so the player can choose one.
 struct CloudOverview {
     std::optional<std::string> remote;
-    std::vector<CloudSlotView> slot_views;   // with a remote: every local slot, by name
-    std::vector<std::string> remotes;    // without one: `rclone listremotes`, as it lists them
+    std::vector<CloudSlotView> slot_views;  // with a remote: every local slot, by name
+    std::vector<std::string> remotes;       // without one: `rclone listremotes`, as it lists them
 };
 
 // Reads the overview: the chosen remote (chosen_cloud_remote), then each local slot's versions

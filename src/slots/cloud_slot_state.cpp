@@ -47,14 +47,14 @@ CloudSlotState cloud_slot_state(const std::optional<CloudManifest>& record, bool
 
 std::string cloud_slot_state_text(CloudSlotState state) {
     switch (state) {
-    case CloudSlotState::in_sync:
-        return "in sync";
-    case CloudSlotState::to_upload:
-        return "to upload";
-    case CloudSlotState::newer_on_remote:
-        return "newer on the remote";
-    case CloudSlotState::conflict:
-        break;
+        case CloudSlotState::in_sync:
+            return "in sync";
+        case CloudSlotState::to_upload:
+            return "to upload";
+        case CloudSlotState::newer_on_remote:
+            return "newer on the remote";
+        case CloudSlotState::conflict:
+            break;
     }
     return "conflict";
 }

@@ -10,11 +10,11 @@ namespace mg {
 
 // How a local slot stands against the remote's versions of it.
 enum class CloudSlotState {
-    in_sync,           // the slot is the version remembered here, and the remote has none newer
-    to_upload,         // changed since it was last pushed or pulled, never shared, or the
-                       // remote lacks the version remembered
-    newer_on_remote,   // unchanged here, and the remote has a version made from this one
-    conflict,          // changed here and changed elsewhere: a pull would keep both
+    in_sync,          // the slot is the version remembered here, and the remote has none newer
+    to_upload,        // changed since it was last pushed or pulled, never shared, or the
+                      // remote lacks the version remembered
+    newer_on_remote,  // unchanged here, and the remote has a version made from this one
+    conflict,         // changed here and changed elsewhere: a pull would keep both
 };
 
 // The state of a slot from what the launcher remembers of it on this remote (`record`: the

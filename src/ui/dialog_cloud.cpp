@@ -53,8 +53,7 @@ void paint_list(QAbstractItemView* list) {
     list->setPalette(colours);
 }
 
-QTreeWidget* make_list(QWidget* parent, const char* name, const QStringList& headings,
-                       int height) {
+QTreeWidget* make_list(QWidget* parent, const char* name, const QStringList& headings, int height) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(name);
     list->setColumnCount(static_cast<int>(headings.size()));
@@ -107,32 +106,36 @@ CloudDialog::CloudDialog(LauncherApp& app, RefreshMainWindow refresh)
 
     // With a remote: the slots, the chosen slot's versions, the name and Push / Pull.
     on_page_ = make_frame(frame, "frame_cloud_on", QColor("#000000"));
-    place(on_page_, {.relx = 0.5, .rely = 1.0, .relwidth = 1.0, .extra_height = 330,
+    place(on_page_, {.relx = 0.5,
+                     .rely = 1.0,
+                     .relwidth = 1.0,
+                     .extra_height = 330,
                      .anchor = Qt::AlignHCenter | Qt::AlignBottom});
     Packer on(on_page_);
-    slots_ = make_list(on_page_, "list_cloud_slots",
-                       {text_of(user_texts::cloud_column_slot),
-                        text_of(user_texts::cloud_column_state)},
-                       110);
+    slots_ = make_list(
+        on_page_, "list_cloud_slots",
+        {text_of(user_texts::cloud_column_slot), text_of(user_texts::cloud_column_state)}, 110);
     on.top(slots_, 0, 4);
-    versions_ = make_list(on_page_, "list_cloud_versions",
-                          {text_of(user_texts::cloud_column_time),
-                           text_of(user_texts::cloud_column_machine)},
-                          100);
+    versions_ = make_list(
+        on_page_, "list_cloud_versions",
+        {text_of(user_texts::cloud_column_time), text_of(user_texts::cloud_column_machine)}, 100);
     on.top(versions_, 0, 4);
     on.top(make_caption(on_page_, "label_cloud_name", text_of(user_texts::cloud_name_prompt), 0));
     name_ = new QLineEdit(text_of(user_texts::cloud_name_start), on_page_);
     name_->setObjectName("entry_cloud_name");
     on.top(name_);
-    auto* push = make_picture_button(on_page_, "button_cloud_push", app.pictures.picture_push_0,
-                                     "Push");
-    auto* pull = make_picture_button(on_page_, "button_cloud_pull", app.pictures.picture_pull_0,
-                                     "Pull");
+    auto* push =
+        make_picture_button(on_page_, "button_cloud_push", app.pictures.picture_push_0, "Push");
+    auto* pull =
+        make_picture_button(on_page_, "button_cloud_pull", app.pictures.picture_pull_0, "Pull");
     on.bottom(make_button_row(on_page_, "frame_cloud_buttons", {push, pull}), 6, 6);
 
     // Without one: how to set one up, rclone's remotes and Choose.
     off_page_ = make_frame(frame, "frame_cloud_off", QColor("#000000"));
-    place(off_page_, {.relx = 0.5, .rely = 1.0, .relwidth = 1.0, .extra_height = 330,
+    place(off_page_, {.relx = 0.5,
+                      .rely = 1.0,
+                      .relwidth = 1.0,
+                      .extra_height = 330,
                       .anchor = Qt::AlignHCenter | Qt::AlignBottom});
     Packer off(off_page_);
     auto* help = make_caption(off_page_, "label_cloud_off", text_of(user_texts::cloud_off_help), 0);
@@ -160,8 +163,7 @@ CloudDialog::CloudDialog(LauncherApp& app, RefreshMainWindow refresh)
             [this](const QString& text) { remote_->setText(text); });
     connect(push, &QPushButton::clicked, this, guarded(app_, [this](bool) { push_chosen(); }));
     connect(pull, &QPushButton::clicked, this, guarded(app_, [this](bool) { pull_chosen(); }));
-    connect(choose, &QPushButton::clicked, this,
-            guarded(app_, [this](bool) { choose_remote(); }));
+    connect(choose, &QPushButton::clicked, this, guarded(app_, [this](bool) { choose_remote(); }));
     look_again();
 }
 
@@ -212,7 +214,7 @@ void CloudDialog::show_overview(CloudOverview overview) {
     const std::string& remote = *overview_.remote;
     const bool parameters = remote.find_first_of(",=") != std::string::npos;
     status_->setText("Remote: " + (parameters ? QString("a connection string")
-                                               : QString::fromStdString(remote)));
+                                              : QString::fromStdString(remote)));
     slots_->clear();
     versions_->clear();
     for (const auto& view : overview_.slot_views) {
@@ -259,9 +261,9 @@ void CloudDialog::list_versions() {
     }
     for (const auto& version : slot->versions) {
         auto* item = new QTreeWidgetItem(versions_);
-        item->setText(0, QDateTime::fromSecsSinceEpoch(version.time)
-                             .toLocalTime()
-                             .toString("yyyy-MM-dd HH:mm"));
+        item->setText(
+            0,
+            QDateTime::fromSecsSinceEpoch(version.time).toLocalTime().toString("yyyy-MM-dd HH:mm"));
         item->setText(1, QString::fromStdString(version.machine));
     }
     if (versions_->topLevelItemCount() > 0) {
@@ -298,9 +300,9 @@ void CloudDialog::push_chosen() {
         }
         report_job_failure(app, end);
     };
-    app_.job_runner.submit(make_cloud_push_now_job(
-        app_.paths, app_.settings, name,
-        app_.job_runner.here(Job::EndHandler<PushReport>(on_end))));
+    app_.job_runner.submit(
+        make_cloud_push_now_job(app_.paths, app_.settings, name,
+                                app_.job_runner.here(Job::EndHandler<PushReport>(on_end))));
 }
 
 void CloudDialog::pull_chosen() {
@@ -322,8 +324,7 @@ void CloudDialog::pull_chosen() {
               bytes_shown(bytes) + ") into " + QString::fromStdString(name) + "...");
     auto on_end = [&app = app_, dialog = QPointer<CloudDialog>(this), name](JobEnd<Done> end) {
         if (dialog) {
-            dialog->end_job(end.failed() ? "Pull into " + QString::fromStdString(name) +
-                                               " failed."
+            dialog->end_job(end.failed() ? "Pull into " + QString::fromStdString(name) + " failed."
                                          : "Pulled into " + QString::fromStdString(name) + ".");
             if (!end.failed()) {
                 guarded(app, [&] {
@@ -334,8 +335,9 @@ void CloudDialog::pull_chosen() {
         }
         report_job_failure(app, end);
     };
-    app_.job_runner.submit(make_cloud_pull_job(app_.paths, app_.settings, *version, name,
-                                               app_.job_runner.here(Job::EndHandler<Done>(on_end))));
+    app_.job_runner.submit(
+        make_cloud_pull_job(app_.paths, app_.settings, *version, name,
+                            app_.job_runner.here(Job::EndHandler<Done>(on_end))));
 }
 
 void CloudDialog::choose_remote() {

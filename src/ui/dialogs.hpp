@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>

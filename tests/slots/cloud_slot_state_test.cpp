@@ -19,7 +19,7 @@ TEST(CloudSlotState, FollowsTheRecordTheChangeHereAndTheRemotesLineage) {
     const auto v2 = version("v2", "v1");
     const auto v3 = version("v3", "v2");
     const auto other = version("w1", std::nullopt);  // an unrelated first push of the same name
-    const auto loop_a = version("la", "lb");          // a hostile remote's loop
+    const auto loop_a = version("la", "lb");         // a hostile remote's loop
     const auto loop_b = version("lb", "la");
     const struct {
         const char* what;
@@ -29,17 +29,22 @@ TEST(CloudSlotState, FollowsTheRecordTheChangeHereAndTheRemotesLineage) {
         CloudSlotState state;
     } cases[] = {
         {"never shared, remote empty", std::nullopt, false, {}, CloudSlotState::to_upload},
-        {"never shared, the name taken there", std::nullopt, false, {other},
+        {"never shared, the name taken there",
+         std::nullopt,
+         false,
+         {other},
          CloudSlotState::conflict},
         {"pushed, nothing since", v1, false, {v1}, CloudSlotState::in_sync},
         {"pushed, played since", v1, true, {v1}, CloudSlotState::to_upload},
         {"another machine went on", v1, false, {v1, v2}, CloudSlotState::newer_on_remote},
-        {"went on twice, listed out of order", v1, false, {v3, v1, v2},
+        {"went on twice, listed out of order",
+         v1,
+         false,
+         {v3, v1, v2},
          CloudSlotState::newer_on_remote},
         {"both went on", v1, true, {v2, v1}, CloudSlotState::conflict},
         {"only an older version there", v2, false, {v1, v2}, CloudSlotState::in_sync},
-        {"an unrelated version is no newer one", v1, false, {v1, other},
-         CloudSlotState::in_sync},
+        {"an unrelated version is no newer one", v1, false, {v1, other}, CloudSlotState::in_sync},
         {"the remembered version gone from the remote", v2, false, {}, CloudSlotState::to_upload},
         {"a loop on the remote ends", v1, false, {v1, loop_a, loop_b}, CloudSlotState::in_sync},
     };

@@ -32,10 +32,10 @@ bool rclone_installed() {
     return !run.start_error && run.exit_code == 0;
 }
 
-#define SKIP_WITHOUT_RCLONE()                                                               \
-    if (!rclone_installed()) {                                                              \
+#define SKIP_WITHOUT_RCLONE()                                                                \
+    if (!rclone_installed()) {                                                               \
         GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it; there is no " \
-                        "rclone.exe under Wine): the Cloud dialog runs it";                 \
+                        "rclone.exe under Wine): the Cloud dialog runs it";                  \
     }
 
 class CloudDialogTest : public LauncherUiTest {
@@ -123,12 +123,9 @@ TEST_F(CloudDialogTest, ListsEachSlotWithItsState) {
     EXPECT_TRUE(find<QWidget>("frame_cloud_on")->isVisible());
     EXPECT_FALSE(find<QWidget>("frame_cloud_off")->isVisible());
     const std::map<std::string, std::string> expected = {
-        {"never shared", "to upload"},
-        {"in sync", "in sync"},
-        {"played here", "to upload"},
-        {"played there", "newer on the remote"},
-        {"played on both", "conflict"},
-        {"pushed elsewhere first", "conflict"},
+        {"never shared", "to upload"},  {"in sync", "in sync"},
+        {"played here", "to upload"},   {"played there", "newer on the remote"},
+        {"played on both", "conflict"}, {"pushed elsewhere first", "conflict"},
     };
     EXPECT_EQ(states_shown(), expected);
 
@@ -154,10 +151,13 @@ TEST_F(CloudDialogTest, PushThenPullGivesTheSlotOnAnotherLauncherFolder) {
     choose_slot("A");
     click("button_cloud_push");
     EXPECT_TRUE(find<QProgressBar>("progressbar_cloud_busy")->isVisible());
-    ASSERT_TRUE(wait_until([&] { return states_shown().count("A") && !find<QProgressBar>(
-                                            "progressbar_cloud_busy")->isVisible() &&
-                                        states_shown().at("A") == "in sync"; },
-                           20s));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return states_shown().count("A") &&
+                   !find<QProgressBar>("progressbar_cloud_busy")->isVisible() &&
+                   states_shown().at("A") == "in sync";
+        },
+        20s));
     EXPECT_TRUE(find<QLabel>("label_cloud_status")->text().contains("Remote"));
     delete dialog;
 
@@ -178,9 +178,8 @@ TEST_F(CloudDialogTest, PushThenPullGivesTheSlotOnAnotherLauncherFolder) {
     choose_slot("A");
     find<QLineEdit>("entry_cloud_name")->setText("A from the laptop");
     click("button_cloud_pull");
-    ASSERT_TRUE(
-        wait_until([&] { return dialog->idle() && states_shown().count("A from the laptop"); },
-                   20s));
+    ASSERT_TRUE(wait_until(
+        [&] { return dialog->idle() && states_shown().count("A from the laptop"); }, 20s));
     EXPECT_EQ(read_text(other.saves() / "A from the laptop" / "file0"), "the save of A");
     EXPECT_EQ(read_text(other.saves() / "A from the laptop" / "sub" / "file9"), "nine");
     EXPECT_EQ(read_marker_name(other.saves() / "A from the laptop"), "A from the laptop");

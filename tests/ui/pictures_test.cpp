@@ -13,9 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const picture_files[] = {
-    "run_button_0.png",     "save_button_0.png",    "new_button_0.png",  "delete_button_0.png",
-    "erase_button_0.png",   "rename_button_0.png",  "kill_button_0.png", "download_button_0.png",
-    "backups_button_0.png", "restore_button_0.png", "cloud_button_0.png",  "push_button_0.png",
+    "run_button_0.png",     "save_button_0.png",    "new_button_0.png",   "delete_button_0.png",
+    "erase_button_0.png",   "rename_button_0.png",  "kill_button_0.png",  "download_button_0.png",
+    "backups_button_0.png", "restore_button_0.png", "cloud_button_0.png", "push_button_0.png",
     "pull_button_0.png",    "choose_button_0.png",
 };
 
