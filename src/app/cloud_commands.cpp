@@ -1,12 +1,16 @@
 #include "app/cloud_commands.hpp"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "app/cloud_jobs.hpp"
+#include "core/console.hpp"
 #include "core/error.hpp"
 #include "core/file_system.hpp"
 #include "core/names.hpp"
 #include "core/rclone.hpp"
+#include "core/sha256.hpp"
 #include "core/text_paths.hpp"
 #include "slots/cloud_slot_files.hpp"
 #include "slots/live_kept_in_slot.hpp"
@@ -60,9 +64,79 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// How many of `versions` the version `id` was made from, one after another (a loop ends it).
+std::size_t depth(const std::map<std::string, const CloudManifest*>& versions,
+                  const std::string& id) {
+    std::set<std::string> seen{id};
+    std::size_t count = 0;
+    for (auto at = versions.find(id);
+         at != versions.end() && at->second->based_on && seen.insert(*at->second->based_on).second;
+         at = versions.find(*at->second->based_on)) {
+        ++count;
+    }
+    return count;
+}
+
+// Newest first by the time each version was made; within one second, a version made from
+// another comes before it, so the order never depends on the versions' random tags alone.
+void sort_newest_first(std::vector<CloudManifest>& versions) {
+    std::map<std::string, const CloudManifest*> by_id;
+    for (const auto& version : versions) {
+        by_id[version.version] = &version;
+    }
+    std::map<std::string, std::size_t> depths;
+    for (const auto& version : versions) {
+        depths[version.version] = depth(by_id, version.version);
+    }
+    std::sort(versions.begin(), versions.end(),
+              [&depths](const CloudManifest& a, const CloudManifest& b) {
+                  if (a.time != b.time) {
+                      return a.time > b.time;
+                  }
+                  const auto da = depths.at(a.version);
+                  const auto db = depths.at(b.version);
+                  return da != db ? da > db : a.version > b.version;
+              });
+}
+
+// The game's settings file of a version, which the summary is read from.
+constexpr const char* game_settings_file = "mossgrove.ini";
+// More than any game settings file holds; a bigger object gives no summary.
+constexpr std::uint64_t game_settings_max_bytes = 64 * 1024;
+
+// The summary of `version` from its game settings object; texts fetched are kept in `fetched` by
+// digest, so each content is fetched once.
+SaveSummary version_summary(const Rclone& rclone, const CloudManifest& version,
+                            const RoomTable& rooms, std::map<std::string, std::string>& fetched) {
+    SaveSummary summary;
+    const auto file = std::find_if(version.files.begin(), version.files.end(),
+                                   [](const CloudFile& f) { return f.path == game_settings_file; });
+    if (file == version.files.end() || file->size > game_settings_max_bytes) {
+        return summary;
+    }
+    try {
+        auto known = fetched.find(file->digest);
+        if (known == fetched.end()) {
+            auto text = rclone.run(
+                {"cat", "--", remote_path(rclone.remote(), cloud_object_path(file->digest))});
+            if (sha256_hex(text) != file->digest) {
+                throw LauncherError(ErrorKind::value, "its content is not its digest");
+            }
+            known = fetched.emplace(file->digest, std::move(text)).first;
+        }
+        summarise_game_settings(known->second, rooms, summary);
+    } catch (const LauncherError& error) {
+        console_line("cloud: no summary of version " + version.version + " of " + version.slot +
+                     ": " + error.what());
+        summary = SaveSummary{};
+    }
+    return summary;
+}
+
 }  // namespace
 
-CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSettings& settings) {
+CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSettings& settings,
+                                  const RoomTable& rooms) {
     CloudOverview overview;
     overview.remote = chosen_cloud_remote(settings.cloud_remote, paths.launcher_folder);
     if (!overview.remote) {
@@ -75,6 +149,7 @@ CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSett
     auto slots = list_slots(paths);
     std::sort(slots.begin(), slots.end());
     const auto behind_live = slot_behind_live_save(paths);
+    std::map<std::string, std::string> fetched;
     for (const auto& slot : slots) {
         if (!is_plain_folder_name(slot)) {
             continue;
@@ -82,10 +157,10 @@ CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSett
         CloudSlotView view;
         view.slot = slot;
         view.versions = remote_versions(share, slot);
-        std::sort(view.versions.begin(), view.versions.end(),
-                  [](const CloudManifest& a, const CloudManifest& b) {
-                      return a.time != b.time ? a.time > b.time : a.version > b.version;
-                  });
+        sort_newest_first(view.versions);
+        for (const auto& version : view.versions) {
+            view.summaries.push_back(version_summary(rclone, version, rooms, fetched));
+        }
         const auto record = read_cloud_record(paths, *overview.remote, slot);
         const bool changed =
             record && (behind_live == slot ||
@@ -120,11 +195,13 @@ void pull_version_now(const LauncherPaths& paths, const LauncherSettings& settin
 }
 
 Job make_cloud_overview_job(const LauncherPaths& paths, const LauncherSettings& settings,
-                            Job::EndHandler<CloudOverview> on_end) {
+                            const RoomTable& rooms, Job::EndHandler<CloudOverview> on_end) {
     return Job(
         "cloud overview",
-        [paths, settings](JobControl&) { return read_cloud_overview(paths, settings); }, nullptr,
-        std::move(on_end));
+        [paths, settings, rooms](JobControl&) {
+            return read_cloud_overview(paths, settings, rooms);
+        },
+        nullptr, std::move(on_end));
 }
 
 Job make_cloud_push_now_job(const LauncherPaths& paths, const LauncherSettings& settings,

@@ -10,6 +10,7 @@
 #include "slots/cloud_manifest.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/cloud_slot_state.hpp"
+#include "slots/save_summary.hpp"
 
 namespace mg {
 
@@ -23,6 +24,9 @@ struct CloudSlotView {
     std::string slot;
     CloudSlotState state = CloudSlotState::to_upload;
     std::vector<CloudManifest> versions;  // the remote's versions of it, newest first
+    // For each version, its place, name and level from its "mossgrove.ini"; empty texts when it
+    // has none or it does not read.
+    std::vector<SaveSummary> summaries;
 };
 
 // What the dialog shows: the remote chosen, or none (sharing off) with the remotes rclone's own
@@ -35,10 +39,13 @@ struct CloudOverview {
 
 // Reads the overview: the chosen remote (chosen_cloud_remote), then each local slot's versions
 // on it and its state (cloud_slot_state, from the slot's record and whether its files differ
-// from it; a slot whose live save folder holds saves not yet synced counts as changed). Without
-// a remote, runs `rclone listremotes` instead. Throws LauncherError: a refused remote setting,
-// rclone's failure, a folder that cannot be read.
-CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSettings& settings);
+// from it; a slot whose live save folder holds saves not yet synced counts as changed), and each
+// version's summary from its "mossgrove.ini" object (fetched once per content with `rclone cat`,
+// checked against its digest; one that fails to come or to read gives an empty summary and a
+// console line). Without a remote, runs `rclone listremotes` instead. Throws LauncherError: a
+// refused remote setting, rclone's failure, a folder that cannot be read.
+CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSettings& settings,
+                                  const RoomTable& rooms);
 
 // Chooses `remote` for sharing: writes it as the only line of "cloud-remote.txt" in the
 // launcher folder (atomically). Only the remote's name and folder are kept there, never
@@ -58,7 +65,7 @@ void pull_version_now(const LauncherPaths& paths, const LauncherSettings& settin
 
 // The three as jobs with copies of what they need; their handlers run on the job's thread.
 Job make_cloud_overview_job(const LauncherPaths& paths, const LauncherSettings& settings,
-                            Job::EndHandler<CloudOverview> on_end);
+                            const RoomTable& rooms, Job::EndHandler<CloudOverview> on_end);
 Job make_cloud_push_now_job(const LauncherPaths& paths, const LauncherSettings& settings,
                             const std::string& slot, Job::EndHandler<PushReport> on_end);
 Job make_cloud_pull_job(const LauncherPaths& paths, const LauncherSettings& settings,

@@ -64,7 +64,9 @@ QTreeWidget* make_list(QWidget* parent, const char* name, const QStringList& hea
     list->setFixedSize(520, height);
     list->header()->setStretchLastSection(true);
     list->header()->setSectionsMovable(false);
-    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    for (int column = 0; column + 1 < list->columnCount(); ++column) {
+        list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     paint_list(list);
     list->header()->setPalette(list->palette());
     return list;
@@ -193,8 +195,9 @@ void CloudDialog::look_again() {
         }
         report_job_failure(app, end);
     };
-    app_.job_runner.submit(make_cloud_overview_job(
-        app_.paths, app_.settings, app_.job_runner.here(Job::EndHandler<CloudOverview>(on_end))));
+    app_.job_runner.submit(
+        make_cloud_overview_job(app_.paths, app_.settings, app_.room_table,
+                                app_.job_runner.here(Job::EndHandler<CloudOverview>(on_end))));
 }
 
 void CloudDialog::show_overview(CloudOverview overview) {
@@ -259,12 +262,20 @@ void CloudDialog::list_versions() {
     if (slot == nullptr) {
         return;
     }
-    for (const auto& version : slot->versions) {
+    for (std::size_t index = 0; index < slot->versions.size(); ++index) {
+        const CloudManifest& version = slot->versions[index];
         auto* item = new QTreeWidgetItem(versions_);
         item->setText(
             0,
             QDateTime::fromSecsSinceEpoch(version.time).toLocalTime().toString("yyyy-MM-dd HH:mm"));
         item->setText(1, QString::fromStdString(version.machine));
+        if (index < slot->summaries.size()) {
+            const SaveSummary& summary = slot->summaries[index];
+            item->setText(2, QString::fromStdString(summary.location.text));
+            item->setText(3, QString::fromStdString(summary.name.text));
+            item->setForeground(3, QColor(QString::fromStdString(summary.name.colour)));
+            item->setText(4, QString::fromStdString(summary.level.text));
+        }
     }
     if (versions_->topLevelItemCount() > 0) {
         versions_->setCurrentItem(versions_->topLevelItem(0));

@@ -100,11 +100,11 @@ class BackupsDialog : public NameDialog {
 
 // "Cloud": the slots shared through the player's rclone remote. With a remote chosen, each local
 // slot with its state (in sync, to upload, newer on the remote, conflict) and, for the chosen
-// slot, the remote's versions newest first with their local time and machine. Push sends the
-// chosen slot as a new version; Pull brings the chosen version in as a new slot under the typed
-// name (refused as New save refuses) and refreshes the main window. Without a remote it says how
-// to set one up, lists the remotes rclone knows, and Choose writes the chosen or typed one to
-// "cloud-remote.txt". Every rclone run (the listing too) is a job of the launcher's queue; while
+// slot, the remote's versions newest first with their local time, machine, place, name and
+// level. Push sends the chosen slot as a new version; Pull brings the chosen version in as a new
+// slot under the typed name (refused as New save refuses) and refreshes the main window. Without
+// a remote it says how to set one up, lists the remotes rclone knows, and Choose writes the
+// chosen or typed one to "cloud-remote.txt". Every rclone run (the listing too) is a job of the launcher's queue; while
 // one runs a busy bar shows with what it moves, further presses are ignored, and a failure goes
 // to the error report, leaving the dialog open with its input.
 class CloudDialog : public NameDialog {

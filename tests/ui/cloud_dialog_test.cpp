@@ -116,6 +116,8 @@ TEST_F(CloudDialogTest, ListsEachSlotWithItsState) {
         ASSERT_EQ(versions.size(), 1u);
         pull_version(there, versions.front(), slot, false);
         write_text(other.saves() / slot / "file0", "played on there");
+        write_text(other.saves() / slot / "mossgrove.ini",
+                   "[General]\nName=\"Wren\"\nLove=\"20.000000\"\nRoom=\"3.000000\"\n");
         push_slot(there, slot);
     }
 
@@ -135,6 +137,11 @@ TEST_F(CloudDialogTest, ListsEachSlotWithItsState) {
     ASSERT_EQ(versions->topLevelItemCount(), 2);
     EXPECT_EQ(versions->topLevelItem(0)->text(1), "DESKTOP-7");
     EXPECT_EQ(versions->topLevelItem(1)->text(1), "LAPTOP-1");
+    // Each version's place, name and level, from its own game settings file; none without one.
+    EXPECT_EQ(versions->topLevelItem(0)->text(2), "Fernlight Bridge");
+    EXPECT_EQ(versions->topLevelItem(0)->text(3), "Name:Wren");
+    EXPECT_EQ(versions->topLevelItem(0)->text(4), "Lv:20.0");
+    EXPECT_EQ(versions->topLevelItem(1)->text(3), "");
     EXPECT_EQ(boxes.boxes().size(), 0u);
 }
 
