@@ -218,6 +218,35 @@ TEST_F(CloudDialogTest, PullRefusesATakenName) {
     EXPECT_EQ(find<QLineEdit>("entry_cloud_name")->text(), "B");
 }
 
+// rclone's failures, for what the player asked for, go to the error report; the dialog stays.
+TEST_F(CloudDialogTest, RcloneFailuresGoToTheErrorReport) {
+    SKIP_WITHOUT_RCLONE();
+    app.settings.cloud_remote = remote_text;
+    add_slot(app.paths, "A", "a");
+    auto* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    choose_slot("A");
+
+    // The program goes missing between the look and the push.
+    app.settings.rclone = utf8_from_path(remote.path() / "no-such-rclone");
+    click("button_cloud_push");
+    ASSERT_TRUE(wait_until([&] { return dialog->idle(); }, 20s));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().back().title, "An error has ocurred");
+    EXPECT_NE(boxes.boxes().back().text.find("cannot run rclone"), std::string::npos)
+        << boxes.boxes().back().text;
+    EXPECT_EQ(find<QLabel>("label_cloud_status")->text(), "Push of A failed.");
+    EXPECT_FALSE(find<QProgressBar>("progressbar_cloud_busy")->isVisible());
+    EXPECT_FALSE(fs::exists(remote.path() / "slots"));
+
+    // And a look with it: the dialog says it could not look.
+    dialog->look_again();
+    ASSERT_TRUE(wait_until([&] { return dialog->idle(); }, 20s));
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(find<QLabel>("label_cloud_status")->text(), "Could not look at the remote.");
+    EXPECT_FALSE(find<QWidget>("win_cloud")->isHidden());
+}
+
 // Without a remote the dialog says how to choose one, and Choose writes the launcher folder's
 // setting; the dialog then shows the remote's slots.
 TEST_F(CloudDialogTest, WithoutARemoteChooseWritesTheSetting) {
