@@ -181,16 +181,17 @@ void CloudDialog::end_job(const QString& status) {
     busy_->setVisible(false);
 }
 
-void CloudDialog::look_again() {
+void CloudDialog::look_again(const QString& outcome) {
     if (job_in_flight_) {
         return;
     }
     begin_job("Looking at the remote...");
-    auto on_end = [&app = app_, dialog = QPointer<CloudDialog>(this)](JobEnd<CloudOverview> end) {
+    auto on_end = [&app = app_, dialog = QPointer<CloudDialog>(this),
+                   outcome](JobEnd<CloudOverview> end) {
         if (dialog) {
             dialog->end_job(end.failed() ? "Could not look at the remote." : "");
             if (!end.failed()) {
-                guarded(app, [&] { dialog->show_overview(end.result()); })();
+                guarded(app, [&] { dialog->show_overview(end.result(), outcome); })();
             }
         }
         report_job_failure(app, end);
@@ -200,7 +201,7 @@ void CloudDialog::look_again() {
                                 app_.job_runner.here(Job::EndHandler<CloudOverview>(on_end))));
 }
 
-void CloudDialog::show_overview(CloudOverview overview) {
+void CloudDialog::show_overview(CloudOverview overview, const QString& outcome) {
     const QString chosen = slots_->currentItem() ? slots_->currentItem()->text(0) : QString();
     overview_ = std::move(overview);
     on_page_->setVisible(overview_.remote.has_value());
@@ -216,8 +217,10 @@ void CloudDialog::show_overview(CloudOverview overview) {
     // remote or a folder is shown as it is.
     const std::string& remote = *overview_.remote;
     const bool parameters = remote.find_first_of(",=") != std::string::npos;
-    status_->setText("Remote: " + (parameters ? QString("a connection string")
-                                              : QString::fromStdString(remote)));
+    status_->setText(
+        "Remote: " +
+        (parameters ? QString("a connection string") : QString::fromStdString(remote)) +
+        (outcome.isEmpty() ? QString() : ". " + outcome));
     slots_->clear();
     versions_->clear();
     for (const auto& view : overview_.slot_views) {
@@ -306,7 +309,7 @@ void CloudDialog::push_chosen() {
             }
             dialog->end_job(status);
             if (!end.failed()) {
-                guarded(app, [&] { dialog->look_again(); })();
+                guarded(app, [&] { dialog->look_again(status); })();
             }
         }
         report_job_failure(app, end);
@@ -340,7 +343,7 @@ void CloudDialog::pull_chosen() {
             if (!end.failed()) {
                 guarded(app, [&] {
                     dialog->refresh_();
-                    dialog->look_again();
+                    dialog->look_again("Pulled into " + QString::fromStdString(name) + ".");
                 })();
             }
         }

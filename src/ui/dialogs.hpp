@@ -104,21 +104,22 @@ class BackupsDialog : public NameDialog {
 // level. Push sends the chosen slot as a new version; Pull brings the chosen version in as a new
 // slot under the typed name (refused as New save refuses) and refreshes the main window. Without
 // a remote it says how to set one up, lists the remotes rclone knows, and Choose writes the
-// chosen or typed one to "cloud-remote.txt". Every rclone run (the listing too) is a job of the launcher's queue; while
-// one runs a busy bar shows with what it moves, further presses are ignored, and a failure goes
-// to the error report, leaving the dialog open with its input.
+// chosen or typed one to "cloud-remote.txt". Every rclone run (the listing too) is a job of the
+// launcher's queue; while one runs a busy bar shows with what it moves, further presses are
+// ignored, and a failure goes to the error report, leaving the dialog open with its input.
 class CloudDialog : public NameDialog {
   public:
     CloudDialog(LauncherApp& app, RefreshMainWindow refresh);
 
-    // Reads the remote again (as a job) and shows what it finds.
-    void look_again();
+    // Reads the remote again (as a job) and shows what it finds, under `outcome` (what the action
+    // before it came to) when given.
+    void look_again(const QString& outcome = {});
 
     // No job of this dialog is running.
     bool idle() const { return !job_in_flight_; }
 
   private:
-    void show_overview(CloudOverview overview);
+    void show_overview(CloudOverview overview, const QString& outcome);
     void list_versions();
     // The chosen slot's view; nullptr when none is chosen.
     const CloudSlotView* chosen_slot() const;

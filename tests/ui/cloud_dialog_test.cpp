@@ -165,7 +165,9 @@ TEST_F(CloudDialogTest, PushThenPullGivesTheSlotOnAnotherLauncherFolder) {
                    states_shown().at("A") == "in sync";
         },
         20s));
-    EXPECT_TRUE(find<QLabel>("label_cloud_status")->text().contains("Remote"));
+    // What the push sent stays shown once the dialog has looked again: both files, no more.
+    EXPECT_TRUE(find<QLabel>("label_cloud_status")->text().contains("Pushed A: 2 files"))
+        << find<QLabel>("label_cloud_status")->text().toStdString();
     delete dialog;
 
     // The other machine: another launcher folder, the same remote.
@@ -188,6 +190,8 @@ TEST_F(CloudDialogTest, PushThenPullGivesTheSlotOnAnotherLauncherFolder) {
     ASSERT_TRUE(wait_until(
         [&] { return dialog->idle() && states_shown().count("A from the laptop"); }, 20s));
     EXPECT_EQ(read_text(other.saves() / "A from the laptop" / "file0"), "the save of A");
+    EXPECT_TRUE(
+        find<QLabel>("label_cloud_status")->text().endsWith("Pulled into A from the laptop."));
     EXPECT_EQ(read_text(other.saves() / "A from the laptop" / "sub" / "file9"), "nine");
     EXPECT_EQ(read_marker_name(other.saves() / "A from the laptop"), "A from the laptop");
     // The remote holds it under its old name only: a push would share it under the new one.
