@@ -42,6 +42,18 @@ inline constexpr std::string_view backups_column_name = "Name";
 inline constexpr std::string_view backups_column_level = "Level";
 inline constexpr std::string_view backups_no_slot = "unattached";
 
+// The Cloud dialog: its title, headings, name field and the words shown while sharing is off.
+inline constexpr std::string_view cloud_title = "Cloud";
+inline constexpr std::string_view cloud_column_slot = "Save";
+inline constexpr std::string_view cloud_column_state = "State";
+inline constexpr std::string_view cloud_column_time = "Time";
+inline constexpr std::string_view cloud_column_machine = "Machine";
+inline constexpr std::string_view cloud_name_prompt = "name for the pulled save";
+inline constexpr std::string_view cloud_name_start = "name";
+inline constexpr std::string_view cloud_off_help =
+    "Sharing is off. Set up a remote with rclone's own \"rclone config\",\n"
+    "then choose it below (or type a remote such as name:folder) and press Choose.";
+
 // The error report's question, under the failure's short message.
 inline constexpr std::string_view error_report_title = "An error has ocurred";
 inline std::string error_report_question(const std::string& failure_message) {

@@ -39,7 +39,9 @@ const std::vector<std::string>& launcher_setting_variables() {
                                                    "MOSSGROVE_FEEDBACK_WEBHOOK_URL",
                                                    "MOSSGROVE_RELEASE_API_URL",
                                                    "MOSSGROVE_CA_BUNDLE",
-                                                   "MOSSGROVE_WINE"};
+                                                   "MOSSGROVE_WINE",
+                                                   "MOSSGROVE_RCLONE",
+                                                   "MOSSGROVE_CLOUD_REMOTE"};
     return names;
 }
 
@@ -53,6 +55,8 @@ LauncherSettings settings_from_environment() {
     settings.feedback_webhook_url = setting("MOSSGROVE_FEEDBACK_WEBHOOK_URL", "");
     settings.ca_bundle = setting("MOSSGROVE_CA_BUNDLE", "");
     settings.wine = setting("MOSSGROVE_WINE", "wine");
+    settings.rclone = setting("MOSSGROVE_RCLONE", "rclone");
+    settings.cloud_remote = setting("MOSSGROVE_CLOUD_REMOTE", "");
     return settings;
 }
 

@@ -14,6 +14,9 @@ namespace mg {
 //   MOSSGROVE_FEEDBACK_WEBHOOK_URL   where feedback is posted; a secret, no default
 //   MOSSGROVE_CA_BUNDLE              PEM file of CA certificates to verify TLS with
 //   MOSSGROVE_WINE                   command that starts a game file not natively executable
+//   MOSSGROVE_RCLONE                 the rclone program slots are shared through
+//   MOSSGROVE_CLOUD_REMOTE           the rclone remote slots are shared through; by default the
+//                                    one "cloud-remote.txt" in the launcher folder names, if any
 struct LauncherSettings {
     std::string update_tags_url;
     std::string release_page_url;
@@ -22,6 +25,8 @@ struct LauncherSettings {
     std::string feedback_webhook_url;  // never printed, logged or put into an error text
     std::string ca_bundle;             // empty: the system's certificates
     std::string wine = "wine";
+    std::string rclone = "rclone";
+    std::string cloud_remote;  // empty: as "cloud-remote.txt" says (core/rclone.hpp)
 };
 
 LauncherSettings settings_from_environment();

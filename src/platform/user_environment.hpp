@@ -12,6 +12,9 @@ std::optional<std::string> environment_variable(const char* name);
 // The login name of the (effective) user running the launcher.
 std::string login_name();
 
+// The name of this computer as its system knows it ("DESKTOP-7"); empty when it has none.
+std::string machine_name();
+
 // The drive the game's profile folders live on, as `SystemDrive` gives it.
 struct SystemDrive {
     // On Windows `SystemDrive` when it is a drive (a letter and a colon, "C:"), otherwise

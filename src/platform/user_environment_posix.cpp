@@ -16,6 +16,14 @@ std::optional<std::string> environment_variable(const char* name) {
     return std::string(value);
 }
 
+std::string machine_name() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) {
+        return {};
+    }
+    return name;
+}
+
 std::string login_name() {
     const uid_t uid = ::geteuid();
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

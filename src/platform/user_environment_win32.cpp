@@ -39,6 +39,15 @@ std::string login_name() {
     return narrow_text(std::wstring_view(name, size > 0 ? size - 1 : 0), CP_UTF8);
 }
 
+std::string machine_name() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(name, &size)) {
+        return {};
+    }
+    return narrow_text(std::wstring_view(name, size), CP_UTF8);
+}
+
 namespace {
 
 // A letter and a colon. Anything else would put the live save folder under the current folder

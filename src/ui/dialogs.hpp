@@ -2,12 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>
 #include <string>
 
+#include "app/cloud_commands.hpp"
 #include "ui/dialog_frame.hpp"
 
 namespace mg {
@@ -91,6 +95,53 @@ class BackupsDialog : public NameDialog {
     QPushButton* restore_;
     QPushButton* delete_;
     // A restore or delete of this dialog has not ended yet: further presses are ignored.
+    bool job_in_flight_ = false;
+};
+
+// "Cloud": the slots shared through the player's rclone remote. With a remote chosen, each local
+// slot with its state (in sync, to upload, newer on the remote, conflict) and, for the chosen
+// slot, the remote's versions newest first with their local time, machine, place, name and
+// level. Push sends the chosen slot as a new version; Pull brings the chosen version in as a new
+// slot under the typed name (refused as New save refuses) and refreshes the main window. Without
+// a remote it says how to set one up, lists the remotes rclone knows, and Choose writes the
+// chosen or typed one to "cloud-remote.txt". Every rclone run (the listing too) is a job of the
+// launcher's queue; while one runs a busy bar shows with what it moves, further presses are
+// ignored, and a failure goes to the error report, leaving the dialog open with its input.
+class CloudDialog : public NameDialog {
+  public:
+    CloudDialog(LauncherApp& app, RefreshMainWindow refresh);
+
+    // Reads the remote again (as a job) and shows what it finds, under `outcome` (what the action
+    // before it came to) when given.
+    void look_again(const QString& outcome = {});
+
+    // No job of this dialog is running.
+    bool idle() const { return !job_in_flight_; }
+
+  private:
+    void show_overview(CloudOverview overview, const QString& outcome);
+    void list_versions();
+    // The chosen slot's view; nullptr when none is chosen.
+    const CloudSlotView* chosen_slot() const;
+    const CloudManifest* chosen_version() const;
+    void push_chosen();
+    void pull_chosen();
+    void choose_remote();
+    // Shows `status` with the busy bar, and marks a job as running.
+    void begin_job(const QString& status);
+    void end_job(const QString& status);
+
+    RefreshMainWindow refresh_;
+    CloudOverview overview_;
+    QLabel* status_;
+    QProgressBar* busy_;
+    QWidget* on_page_;
+    QWidget* off_page_;
+    QTreeWidget* slots_;
+    QTreeWidget* versions_;
+    QLineEdit* name_;
+    QListWidget* remotes_;
+    QLineEdit* remote_;
     bool job_in_flight_ = false;
 };
 

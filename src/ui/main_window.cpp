@@ -181,6 +181,12 @@ void MainWindow::build_saves_panel() {
     place(backups, {.relx = 0.5, .rely = 0.75});
     connect(backups, &QPushButton::clicked, this,
             guarded(app_, [unless_busy](bool) { unless_busy(&MainWindow::open_backups_dialog); }));
+    // Beside it, over the Save button.
+    auto* cloud =
+        make_button(panel, "button_winmenu_cloud", pictures.picture_cloud_0, "picture_cloud_0");
+    place(cloud, {.relx = 0.85, .rely = 0.75});
+    connect(cloud, &QPushButton::clicked, this,
+            guarded(app_, [unless_busy](bool) { unless_busy(&MainWindow::open_cloud_dialog); }));
 }
 
 void MainWindow::build_widgets() {
@@ -245,6 +251,11 @@ void MainWindow::open_new_save_dialog() {
 
 void MainWindow::open_backups_dialog() {
     auto* dialog = new BackupsDialog(app_, refresh_for_dialog());
+    dialog->show();
+}
+
+void MainWindow::open_cloud_dialog() {
+    auto* dialog = new CloudDialog(app_, refresh_for_dialog());
     dialog->show();
 }
 

@@ -47,12 +47,14 @@ class MainWindow : public QuitOnCloseWindow {
     // presses of Run (not Kill), Save and the other slot buttons are ignored.
     bool busy_with_a_job() const;
 
-    // The openers of the four name dialogs and of the Backups dialog. Each returns at once.
+    // The openers of the four name dialogs and of the Backups and Cloud dialogs. Each returns
+    // at once.
     void open_new_version_dialog();
     void open_new_save_dialog();
     void open_rename_version_dialog();
     void open_rename_save_dialog();
     void open_backups_dialog();
+    void open_cloud_dialog();
 
   private:
     void build_widgets();
@@ -69,6 +71,9 @@ class MainWindow : public QuitOnCloseWindow {
     void summary_panel_step();
     // Looks at the live save folder and hands a sync that is due to the job queue.
     void watch_panel_step();
+    // Once the game has ended and its last save has been synced (no job left), pushes the slot
+    // the live save folder belongs to, when slots are shared (app/cloud_jobs.hpp).
+    void cloud_push_step();
     // On the UI thread, as a sync of the watch ends.
     void end_sync(const JobEnd<bool>& end, const SaveStamp& seen_before, WatchFinding finding,
                   SavingPopup* popup);
@@ -104,6 +109,8 @@ class MainWindow : public QuitOnCloseWindow {
     std::string last_sync_failure_;
     // Jobs this window gave whose end has not yet been handled on the UI thread.
     int jobs_in_flight_ = 0;
+    // The game ended and the slot it played has not been pushed to the shared remote yet.
+    bool cloud_push_pending_ = false;
 };
 
 // Builds the main window (destroying the splash first) and starts its refresh cycle. The window

@@ -34,6 +34,10 @@ ButtonPictures load_button_pictures(const std::filesystem::path& folder) {
     pictures.picture_download_0 = load_scaled(folder, "download_button_0.png", 75, 25);
     pictures.picture_backups_0 = load_scaled(folder, "backups_button_0.png", 60, 25);
     pictures.picture_restore_0 = load_scaled(folder, "restore_button_0.png", 60, 25);
+    pictures.picture_cloud_0 = load_scaled(folder, "cloud_button_0.png", 60, 25);
+    pictures.picture_push_0 = load_scaled(folder, "push_button_0.png", 60, 25);
+    pictures.picture_pull_0 = load_scaled(folder, "pull_button_0.png", 60, 25);
+    pictures.picture_choose_0 = load_scaled(folder, "choose_button_0.png", 60, 25);
     return pictures;
 }
 

@@ -19,6 +19,10 @@ struct ButtonPictures {
     QPixmap picture_download_0;
     QPixmap picture_backups_0;
     QPixmap picture_restore_0;
+    QPixmap picture_cloud_0;
+    QPixmap picture_push_0;
+    QPixmap picture_pull_0;
+    QPixmap picture_choose_0;
 };
 
 // Opens the button pictures in `folder` and scales each to exactly the size its button

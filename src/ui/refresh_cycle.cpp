@@ -4,13 +4,17 @@
 #include <QPointer>
 #include <QStringList>
 #include <exception>
+#include <optional>
+#include <string>
 
+#include "app/cloud_jobs.hpp"
 #include "app/error_report.hpp"
 #include "app/sync.hpp"
 #include "app/user_texts.hpp"
 #include "builds/game.hpp"
 #include "builds/version_store.hpp"
 #include "slots/live_save.hpp"
+#include "slots/marker.hpp"
 #include "slots/slot_store.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
@@ -69,6 +73,9 @@ void paint_label(QLabel* label, const SummaryLabel& summary) {
 }  // namespace
 
 void MainWindow::show_run_state(bool running) {
+    if (game_running_ && !running) {
+        cloud_push_pending_ = true;
+    }
     game_running_ = running;
     const ButtonPictures& pictures = app_.pictures;
     const QPixmap& picture = running ? pictures.picture_kill_0 : pictures.picture_run_0;
@@ -123,6 +130,27 @@ void MainWindow::watch_panel_step() {
     };
     app_.job_runner.submit(make_sync_job(app_.paths, finding, {},
                                          app_.job_runner.here(Job::EndHandler<bool>(on_end))));
+}
+
+void MainWindow::cloud_push_step() {
+    // A sync still to come would bring the game's last save into the slot after the push.
+    if (!cloud_push_pending_ || busy_with_a_job()) {
+        return;
+    }
+    cloud_push_pending_ = false;
+    if (!cloud_sharing_on(app_.paths, app_.settings)) {
+        return;
+    }
+    std::optional<std::string> slot;
+    try {
+        slot = live_marker_name(app_.paths);
+    } catch (const std::exception&) {
+        return;  // a folder attached to no slot has no slot to push
+    }
+    if (slot) {
+        app_.job_runner.submit(
+            make_cloud_push_job(app_.paths, app_.settings, *slot, Job::EndHandler<Done>()));
+    }
 }
 
 void MainWindow::end_sync(const JobEnd<bool>& end, const SaveStamp& seen_before,
@@ -193,6 +221,7 @@ void MainWindow::refresh() {
         show_run_state(game_is_running());
         summary_panel_step();
         watch_panel_step();
+        cloud_push_step();
         set_drop_down_values(*combobox_winmenu_saveslist_, list_slots(app_.paths));
     } catch (const std::exception& failure) {
         // Whoever called shows it: the cycle's timer, or the command that refreshed at once.

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/cloud_jobs.hpp"
 #include "app/update_check.hpp"
 #include "app/user_texts.hpp"
 #include "builds/installer.hpp"
@@ -50,6 +51,11 @@ bool bring_up(LauncherApp& app) {
     app.save_stamp = take_initial_stamp(app.paths);
     verification(app.paths);
     console_line("end of verification");
+    // Newer versions of the slots from the player's other machines, before any Run (jobs run
+    // one at a time). Without a remote, no job at all.
+    if (cloud_sharing_on(app.paths, app.settings)) {
+        app.job_runner.submit(make_cloud_look_job(app.paths, app.settings, Job::EndHandler<Done>()));
+    }
     console_line("fenetre menu");
     QTimer::singleShot(0, app.splash_window.data(),
                        guarded(app, [&app] { open_main_window(app); }));

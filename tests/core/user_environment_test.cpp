@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/program_run.hpp"
 #include "platform/user_environment.hpp"
 
 namespace mg {
@@ -60,6 +61,12 @@ TEST(SystemDrive, PrefersANonEmptySystemDriveThenTheWinePrefixThenHome) {
         ScopedVariable prefix("WINEPREFIX", "/wine/prefix");
         EXPECT_EQ(system_drive().drive, "/wine/prefix/drive_c");
     }
+}
+
+TEST(MachineName, IsTheNameTheSystemGivesThisComputer) {
+    const auto uname = run_program("uname", {"-n"});
+    ASSERT_EQ(uname.exit_code, 0);
+    EXPECT_EQ(machine_name() + "\n", uname.output);
 }
 
 TEST(LoginName, IsTheEffectiveUsersName) {

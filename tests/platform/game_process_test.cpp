@@ -300,7 +300,7 @@ TEST(StartGame, GameAndRunnerGetNoneOfTheLauncherSettings) {
     const std::vector<std::string> launcher_settings = {
         "MOSSGROVE_FEEDBACK_WEBHOOK_URL", "MOSSGROVE_UPDATE_TAGS_URL", "MOSSGROVE_RELEASE_PAGE_URL",
         "MOSSGROVE_ARCHIVE_BASE_URL",     "MOSSGROVE_CA_BUNDLE",       "MOSSGROVE_WINE",
-        "MOSSGROVE_RELEASE_API_URL"};
+        "MOSSGROVE_RELEASE_API_URL",      "MOSSGROVE_RCLONE",          "MOSSGROVE_CLOUD_REMOTE"};
     for (const std::string& name : launcher_settings) {
         environment.set(name, "https://127.0.0.1:1/api/webhooks/1/secret-token");
     }

@@ -83,6 +83,7 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
         {"button_winmenu_newsave", saves, 0.62, "picture_new_0"},
         {"button_winmenu_save", saves, 0.85, "picture_save_0"},
         {"button_winmenu_backups", saves, 0.5, "picture_backups_0", 0.75},
+        {"button_winmenu_cloud", saves, 0.85, "picture_cloud_0", 0.75},
         {"button_winmenu_start", window, 0.5, "picture_run_0"},
     };
     for (const auto& row : buttons) {
@@ -135,6 +136,11 @@ TEST_F(MainWindowLayoutTest, WidgetsSitWhereTheirFractionsPlaceThem) {
     EXPECT_EQ(backups->geometry(), QRect(128, 229, 64, 29));
     EXPECT_LT(below, backups->y());
     EXPECT_LT(backups->geometry().bottom(), find<QPushButton>("button_winmenu_save")->y());
+    // The Cloud button beside it, over the Save button, inside the inner frame.
+    auto* cloud = find<QPushButton>("button_winmenu_cloud");
+    EXPECT_EQ(cloud->geometry(), QRect(240, 229, 64, 29));
+    EXPECT_LT(backups->geometry().right(), cloud->x());
+    EXPECT_LT(cloud->geometry().right(), inner->geometry().right());
 
     auto* version = find<QLabel>("label_version");
     ASSERT_NE(version, nullptr);

@@ -13,9 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const picture_files[] = {
-    "run_button_0.png",     "save_button_0.png",    "new_button_0.png",  "delete_button_0.png",
-    "erase_button_0.png",   "rename_button_0.png",  "kill_button_0.png", "download_button_0.png",
-    "backups_button_0.png", "restore_button_0.png",
+    "run_button_0.png",     "save_button_0.png",    "new_button_0.png",   "delete_button_0.png",
+    "erase_button_0.png",   "rename_button_0.png",  "kill_button_0.png",  "download_button_0.png",
+    "backups_button_0.png", "restore_button_0.png", "cloud_button_0.png", "push_button_0.png",
+    "pull_button_0.png",    "choose_button_0.png",
 };
 
 struct PicturesFixture : ::testing::Test {
@@ -36,7 +37,9 @@ TEST_F(PicturesFixture, AreScaledToTheExactButtonSize) {
     for (const QPixmap* picture :
          {&pictures.picture_run_0, &pictures.picture_save_0, &pictures.picture_new_0,
           &pictures.picture_delete_0, &pictures.picture_erase_0, &pictures.picture_rename_0,
-          &pictures.picture_kill_0, &pictures.picture_backups_0, &pictures.picture_restore_0}) {
+          &pictures.picture_kill_0, &pictures.picture_backups_0, &pictures.picture_restore_0,
+          &pictures.picture_cloud_0, &pictures.picture_push_0, &pictures.picture_pull_0,
+          &pictures.picture_choose_0}) {
         EXPECT_EQ(picture->size(), QSize(60, 25));
     }
     EXPECT_EQ(pictures.picture_download_0.size(), QSize(75, 25));

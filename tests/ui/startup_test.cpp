@@ -11,7 +11,12 @@
 #include "folder_trees.hpp"
 #include "launcher_start_fixture.hpp"
 #include "message_box_answerer.hpp"
+#include "platform/program_run.hpp"
 #include "platform/user_environment.hpp"
+#include "slots/cloud_share.hpp"
+#include "slots/marker.hpp"
+#include "slots/slot_store.hpp"
+#include "temp_folder.hpp"
 #include "running_launcher.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
@@ -79,6 +84,47 @@ TEST_F(StartupFixture, FirstStartReachesTheMainWindowAndClosingItEndsTheLoop) {
     EXPECT_TRUE(fs::is_directory(folder.saves()));
     EXPECT_TRUE(fs::is_directory(folder.versions()));
     EXPECT_TRUE(fs::is_directory(live_save_folder(drive.drive(), login_name())));
+}
+
+TEST_F(StartupFixture, WithARemoteChosenAnotherMachinesPlayThroughComesInAtStart) {
+    const auto rclone_version = run_program("rclone", {"version"});
+    if (rclone_version.start_error || rclone_version.exit_code != 0) {
+        GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it)";
+    }
+    testing::TempFolder remote;
+    testing::LauncherFolder desktop;
+    create_slot(desktop.paths(), "A", false);
+    testing::write_text(desktop.saves() / "A" / "file0", "played on the desktop");
+    const Rclone rclone("rclone", utf8_from_path(remote.path()));
+    push_slot(CloudShare{desktop.paths(), rclone, "DESKTOP-7"}, "A");
+    // This machine has a slot A of its own, never shared.
+    fs::create_directories(folder.saves() / "A");
+    write_new_marker(folder.saves() / "A", "A");
+    environment.set("MOSSGROVE_CLOUD_REMOTE", utf8_from_path(remote.path()));
+    ConsoleCapture console;
+
+    ASSERT_TRUE(start_launcher(app));
+    const auto pulled = folder.saves() / "A (from DESKTOP-7)";
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (fs::exists(pulled / marker_file_name)) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == "win_menu" && window->isVisible()) {
+                    window->close();
+                }
+            }
+        }
+    });
+    poll.start(100);
+    QTimer::singleShot(20000, [] { QApplication::exit(2); });
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    EXPECT_EQ(testing::read_text(pulled / "file0"), "played on the desktop");
+    const auto lines = console.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "cloud: new save A (from DESKTOP-7) from another machine"),
+              lines.end())
+        << console.text();
 }
 
 TEST_F(StartupFixture, WhileAnotherLauncherUsesTheLiveSaveFolderABoxSaysSoAndTheLauncherEnds) {

@@ -1,0 +1,226 @@
+#include "app/cloud_commands.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/cloud_jobs.hpp"
+#include "core/console.hpp"
+#include "core/error.hpp"
+#include "core/file_system.hpp"
+#include "core/names.hpp"
+#include "core/rclone.hpp"
+#include "core/sha256.hpp"
+#include "core/text_paths.hpp"
+#include "slots/cloud_slot_files.hpp"
+#include "slots/live_kept_in_slot.hpp"
+#include "slots/marker.hpp"
+#include "slots/slot_store.hpp"
+
+namespace mg {
+
+namespace {
+
+std::string required_remote(const LauncherPaths& paths, const LauncherSettings& settings) {
+    auto remote = chosen_cloud_remote(settings.cloud_remote, paths.launcher_folder);
+    if (!remote) {
+        throw LauncherError(ErrorKind::value,
+                            "no cloud remote is chosen: choose one in the Cloud dialog");
+    }
+    return *remote;
+}
+
+// The slot whose live save folder holds saves it does not have yet: it changed here too.
+std::optional<std::string> slot_behind_live_save(const LauncherPaths& paths) {
+    std::optional<std::string> attached;
+    try {
+        attached = live_marker_name(paths);
+    } catch (const LauncherError&) {
+        return std::nullopt;
+    }
+    if (attached && slot_keeping_live_save(paths) == attached) {
+        return std::nullopt;
+    }
+    return attached;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+// How many of `versions` the version `id` was made from, one after another (a loop ends it).
+std::size_t depth(const std::map<std::string, const CloudManifest*>& versions,
+                  const std::string& id) {
+    std::set<std::string> seen{id};
+    std::size_t count = 0;
+    for (auto at = versions.find(id);
+         at != versions.end() && at->second->based_on && seen.insert(*at->second->based_on).second;
+         at = versions.find(*at->second->based_on)) {
+        ++count;
+    }
+    return count;
+}
+
+// Newest first by the time each version was made; within one second, a version made from
+// another comes before it, so the order never depends on the versions' random tags alone.
+void sort_newest_first(std::vector<CloudManifest>& versions) {
+    std::map<std::string, const CloudManifest*> by_id;
+    for (const auto& version : versions) {
+        by_id[version.version] = &version;
+    }
+    std::map<std::string, std::size_t> depths;
+    for (const auto& version : versions) {
+        depths[version.version] = depth(by_id, version.version);
+    }
+    std::sort(versions.begin(), versions.end(),
+              [&depths](const CloudManifest& a, const CloudManifest& b) {
+                  if (a.time != b.time) {
+                      return a.time > b.time;
+                  }
+                  const auto da = depths.at(a.version);
+                  const auto db = depths.at(b.version);
+                  return da != db ? da > db : a.version > b.version;
+              });
+}
+
+// The game's settings file of a version, which the summary is read from.
+constexpr const char* game_settings_file = "mossgrove.ini";
+// More than any game settings file holds; a bigger object gives no summary.
+constexpr std::uint64_t game_settings_max_bytes = 64 * 1024;
+
+// The summary of `version` from its game settings object; texts fetched are kept in `fetched` by
+// digest, so each content is fetched once.
+SaveSummary version_summary(const Rclone& rclone, const CloudManifest& version,
+                            const RoomTable& rooms, std::map<std::string, std::string>& fetched) {
+    SaveSummary summary;
+    const auto file = std::find_if(version.files.begin(), version.files.end(),
+                                   [](const CloudFile& f) { return f.path == game_settings_file; });
+    if (file == version.files.end() || file->size > game_settings_max_bytes) {
+        return summary;
+    }
+    try {
+        auto known = fetched.find(file->digest);
+        if (known == fetched.end()) {
+            auto text = rclone.run(
+                {"cat", "--", remote_path(rclone.remote(), cloud_object_path(file->digest))});
+            if (sha256_hex(text) != file->digest) {
+                throw LauncherError(ErrorKind::value, "its content is not its digest");
+            }
+            known = fetched.emplace(file->digest, std::move(text)).first;
+        }
+        summarise_game_settings(known->second, rooms, summary);
+    } catch (const LauncherError& error) {
+        console_line("cloud: no summary of version " + version.version + " of " + version.slot +
+                     ": " + error.what());
+        summary = SaveSummary{};
+    }
+    return summary;
+}
+
+}  // namespace
+
+CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSettings& settings,
+                                  const RoomTable& rooms) {
+    CloudOverview overview;
+    overview.remote = chosen_cloud_remote(settings.cloud_remote, paths.launcher_folder);
+    if (!overview.remote) {
+        const Rclone rclone(settings.rclone, "");
+        overview.remotes = lines_of(rclone.run({"listremotes"}));
+        return overview;
+    }
+    const Rclone rclone(settings.rclone, *overview.remote);
+    const CloudShare share{paths, rclone, this_machine_name()};
+    auto slots = list_slots(paths);
+    std::sort(slots.begin(), slots.end());
+    const auto behind_live = slot_behind_live_save(paths);
+    std::map<std::string, std::string> fetched;
+    for (const auto& slot : slots) {
+        if (!is_plain_folder_name(slot)) {
+            continue;
+        }
+        CloudSlotView view;
+        view.slot = slot;
+        view.versions = remote_versions(share, slot);
+        sort_newest_first(view.versions);
+        for (const auto& version : view.versions) {
+            view.summaries.push_back(version_summary(rclone, version, rooms, fetched));
+        }
+        const auto record = read_cloud_record(paths, *overview.remote, slot);
+        const bool changed =
+            record && (behind_live == slot ||
+                       slot_differs_from(join_name(paths.slots_folder, slot), record->files));
+        view.state = cloud_slot_state(record, changed, view.versions);
+        overview.slot_views.push_back(std::move(view));
+    }
+    return overview;
+}
+
+void choose_cloud_remote(const LauncherPaths& paths, const std::string& remote) {
+    if (remote.empty() || remote.find_first_not_of(" \t") == std::string::npos) {
+        throw LauncherError(ErrorKind::value, "choose a cloud remote first");
+    }
+    // The same checks as when it is read back: no option, no control character.
+    const auto folder = paths.launcher_folder;
+    const auto checked = chosen_cloud_remote(remote, folder);
+    write_file_atomically(folder / cloud_remote_file_name, *checked + "\n");
+}
+
+PushReport push_slot_now(const LauncherPaths& paths, const LauncherSettings& settings,
+                         const std::string& slot) {
+    const Rclone rclone(settings.rclone, required_remote(paths, settings));
+    return push_slot(CloudShare{paths, rclone, this_machine_name()}, slot);
+}
+
+void pull_version_now(const LauncherPaths& paths, const LauncherSettings& settings,
+                      const CloudManifest& version, const std::string& name) {
+    const Rclone rclone(settings.rclone, required_remote(paths, settings));
+    require_new_slot(paths, name);
+    pull_version(CloudShare{paths, rclone, this_machine_name()}, version, name, false);
+}
+
+Job make_cloud_overview_job(const LauncherPaths& paths, const LauncherSettings& settings,
+                            const RoomTable& rooms, Job::EndHandler<CloudOverview> on_end) {
+    return Job(
+        "cloud overview",
+        [paths, settings, rooms](JobControl&) {
+            return read_cloud_overview(paths, settings, rooms);
+        },
+        nullptr, std::move(on_end));
+}
+
+Job make_cloud_push_now_job(const LauncherPaths& paths, const LauncherSettings& settings,
+                            const std::string& slot, Job::EndHandler<PushReport> on_end) {
+    return Job(
+        "cloud push",
+        [paths, settings, slot](JobControl&) { return push_slot_now(paths, settings, slot); },
+        nullptr, std::move(on_end));
+}
+
+Job make_cloud_pull_job(const LauncherPaths& paths, const LauncherSettings& settings,
+                        const CloudManifest& version, const std::string& name,
+                        Job::EndHandler<Done> on_end) {
+    return Job(
+        "cloud pull",
+        [paths, settings, version, name](JobControl&) {
+            pull_version_now(paths, settings, version, name);
+        },
+        nullptr, std::move(on_end));
+}
+
+}  // namespace mg

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mg {
+
+// The file in the launcher folder whose first line names the remote slots are shared through.
+inline constexpr const char* cloud_remote_file_name = "cloud-remote.txt";
+
+// The rclone remote slots are shared through: `setting` (MOSSGROVE_CLOUD_REMOTE) when it is not
+// empty, otherwise the first non-blank line of "cloud-remote.txt" in `launcher_folder`, trimmed.
+// Nothing when neither names one: sharing is off, and nothing else is read or run. A remote is
+// anything rclone takes ("name:folder", a plain local folder, ":local:/folder",
+// ":webdav,url=...:"); it is refused (LauncherError, ErrorKind::value) when it holds a control
+// character or starts with '-', which rclone would read as an option.
+std::optional<std::string> chosen_cloud_remote(const std::string& setting,
+                                               const std::filesystem::path& launcher_folder);
+
+// `remote` joined with a '/'-separated path inside it.
+std::string remote_path(const std::string& remote, const std::string& inside);
+
+// Runs the player's own rclone, with the player's own configuration: the launcher never reads,
+// stores or prints what that configuration holds.
+class Rclone {
+  public:
+    // `program`: MOSSGROVE_RCLONE, "rclone" by default. `remote` is left out of every failure's
+    // text (replaced by "<remote>"), since a connection-string remote may carry a password.
+    Rclone(std::string program, std::string remote);
+
+    // Runs rclone with `arguments`, as they are and without a shell, and returns its standard
+    // output. Throws LauncherError when it cannot be started (ErrorKind::file_not_found,
+    // "cannot run rclone '<program>': <the system's words>") or ends with a status other than 0
+    // (ErrorKind::connection, "rclone <command> failed with status <n>: <its last error line>").
+    std::string run(const std::vector<std::string>& arguments) const;
+
+    // The same for a listing: nothing, instead of a failure, when rclone says the folder listed
+    // is not there (its status 3), as on a remote nothing was pushed to yet.
+    std::optional<std::string> run_listing(const std::vector<std::string>& arguments) const;
+
+    const std::string& remote() const { return remote_; }
+
+  private:
+    std::optional<std::string> run_checked(const std::vector<std::string>& arguments,
+                                           bool missing_folder_is_none) const;
+
+    std::string program_;
+    std::string remote_;
+};
+
+}  // namespace mg
