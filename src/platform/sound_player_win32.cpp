@@ -1,7 +1,7 @@
 #include "platform/sound_player.hpp"
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <condition_variable>
 #include <deque>
