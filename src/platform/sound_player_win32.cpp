@@ -1,7 +1,10 @@
 #include "platform/sound_player.hpp"
 
+// The sound header needs the types of windows.h declared first.
+// clang-format off
 #include <windows.h>
 #include <mmsystem.h>
+// clang-format on
 
 #include <condition_variable>
 #include <deque>

@@ -85,9 +85,11 @@ def main():
             environment.pop(name, None)
         subprocess.run(["wineboot", "--init"], env=environment, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The console lines are the standard output; Wine's own messages go to the error output.
         output = open(temporary / "console.txt", "wb")
+        errors = open(temporary / "errors.txt", "wb")
         launcher = subprocess.Popen(["wine", "mossgrove-launcher.exe"], cwd=launcher_folder,
-                                    env=environment, stdout=output, stderr=subprocess.STDOUT,
+                                    env=environment, stdout=output, stderr=errors,
                                     start_new_session=True)
         try:
             geometry = None

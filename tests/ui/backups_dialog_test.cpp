@@ -41,7 +41,13 @@ class BackupsDialogTest : public LauncherUiTest {
         write_text(slot / "file0", "synced");
         write_text(slot / "mossgrove.ini",
                    "[General]\nName=\"Wren\"\nLove=\"1.000000\"\nRoom=\"12.000000\"\n");
-        fs::copy(slot, app.paths.live_save_folder, fs::copy_options::recursive);
+        // Entry by entry: mingw's std::filesystem refuses to copy a folder onto one that exists.
+        // Under Wine the live save folder is the prefix's own, which an earlier test's game may
+        // have written into.
+        for (const auto& entry : fs::directory_iterator(slot)) {
+            fs::copy(entry.path(), app.paths.live_save_folder / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
         write_text(app.paths.live_save_folder / "file0", "played on, never synced");
         write_text(app.paths.live_save_folder / "mossgrove.ini",
                    "[General]\nName=\"Wren\"\nLove=\"20.000000\"\nRoom=\"3.000000\"\n");

@@ -1,6 +1,7 @@
 #include "ui/download_window.hpp"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -127,16 +128,17 @@ TEST_F(DownloadWindow, ClosingItByHandEndsTheLauncher) {
     QCoreApplication::processEvents();
 }
 
-// A release archive holding <tag>/MOSSGROVE.exe, written by Python's zipfile.
+// A release archive holding <tag>/MOSSGROVE.exe.
 void write_release_archive(const std::filesystem::path& archive, const std::string& tag) {
-    const auto script = archive.parent_path() / "make_zip.py";
-    testing::write_text(script,
-                        "import sys, zipfile\n"
-                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                        "    z.writestr(sys.argv[2] + '/MOSSGROVE.exe', 'MZ build')\n");
-    const std::string command =
-        "python3 '" + script.string() + "' '" + archive.string() + "' '" + tag + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    int error = 0;
+    zip_t* zip = zip_open(archive.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr) << "libzip error " << error;
+    static const char game[] = "MZ build";
+    zip_source_t* source = zip_source_buffer(zip, game, sizeof game - 1, 0);
+    ASSERT_NE(source, nullptr) << zip_strerror(zip);
+    ASSERT_GE(zip_file_add(zip, (tag + "/MOSSGROVE.exe").c_str(), source, 0), 0)
+        << zip_strerror(zip);
+    ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
 }
 
 // Old releases list no digest: the build is installed unchecked, and the window stays to say so

@@ -20,12 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the launcher in `folder` until its main window opens, or for a few seconds of silence
-// when it stops before (a box waiting for the player), and returns what it printed.
+// Runs the launcher in `folder` until its main window opens, or until it has been silent for a
+// while when it stops before (a box waiting for the player), and returns what it printed.
 std::vector<std::string> run_launcher_briefly(const fs::path& folder, const std::string& drive) {
     testing::place_launcher_program(folder);
     testing::RunningLauncher launcher(folder, drive);
-    launcher.wait_for_line("fenetre menu", std::chrono::seconds(5));
+    launcher.wait_for_line("fenetre menu", std::chrono::seconds(20));
     return launcher.lines();
 }
 

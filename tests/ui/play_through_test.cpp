@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <zip.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <zip.h>
 
 #include "core/settings.hpp"
 #include "core/sha256.hpp"

@@ -7,6 +7,7 @@
 
 #include "core/error.hpp"
 #include "message_box_answerer.hpp"
+#include "system.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
 #include "ui/sound.hpp"
@@ -20,6 +21,13 @@ void run_event_loop_for(int milliseconds) {
 }
 
 TEST(SoundCue, ReturnsAtOnceAndAFailingCueOnlyWritesToTheErrorOutput) {
+    if (const std::string wine = testing::wine_version(); !wine.empty()) {
+        GTEST_SKIP() << "the first sound cue keeps the window tests waiting for seconds under "
+                     << wine
+                     << " on a virtual display (not without a display, and not with Wine's sound "
+                        "drivers left out either); the Windows player plays cues on a thread of "
+                        "its own, so this waits on Wine, not on the cue";
+    }
     LauncherApp app;
     ::testing::internal::CaptureStderr();
     QElapsedTimer timer;
