@@ -52,11 +52,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/larkspur42/MossgroveLauncher")
 set(CPACK_STRIP_FILES ON)
 # The libraries the program links are found by dpkg-shlibdeps; the plug-ins Qt loads at run time
-# (the X11 and Wayland window back-ends) are not linked, so they are named here. libcanberra
+# (the X11 and Wayland window back-ends) are not linked, so they are named here, as is libcurl,
+# loaded when the first transfer starts (7.85 brought the protocol lists it is given). libcanberra
 # plays the cues through ALSA by itself, and through the desktop's sound server with its
 # PulseAudio back-end, which is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0), ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, libcanberra-pulse")
 set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
 include(CPack)

@@ -34,9 +34,10 @@ std::string newest_tag_in_listing(std::string_view body) {
     return listing.front()["name"].get<std::string>();
 }
 
-void update_check(std::string& version, Interaction& interaction,
-                  const LauncherSettings& settings) {
-    console_line("checking update..");
+namespace {
+
+// The request and the reading of its reply; everything here may run on any thread.
+PendingUpdateCheck::Outcome ask_for_newest_tag(const LauncherSettings& settings) {
     HttpReply reply;
     try {
         HttpOptions options;
@@ -45,36 +46,54 @@ void update_check(std::string& version, Interaction& interaction,
         options.max_body_bytes = tag_listing_max_bytes;
         reply = http_get(settings.update_tags_url, options);
     } catch (const HttpReplyTooLarge&) {
-        console_line("server down");
-        return;
+        return {"server down", {}};
     } catch (const HttpError&) {
-        console_line("have u tested internet yet ?");
-        return;
+        return {"have u tested internet yet ?", {}};
     }
     if (reply.status != 200) {
-        console_line("server down");
-        return;
+        return {"server down", {}};
     }
     // A captive portal's sign-in page answers 200 too; the player must still get to play.
-    std::string newest;
     try {
-        newest = newest_tag_in_listing(reply.body);
+        return {{}, newest_tag_in_listing(reply.body)};
     } catch (const LauncherError&) {
-        console_line("server down");
+        return {"server down", {}};
+    }
+}
+
+}  // namespace
+
+PendingUpdateCheck PendingUpdateCheck::start(const LauncherSettings& settings) {
+    console_line("checking update..");
+    // std::async's future waits for the request when it is destroyed, so the thread never
+    // outlives what it uses: its own copy of the settings.
+    return PendingUpdateCheck(std::async(std::launch::async, ask_for_newest_tag, settings),
+                              settings.release_page_url);
+}
+
+void PendingUpdateCheck::finish(std::string& version, Interaction& interaction) {
+    const Outcome outcome = outcome_.get();
+    if (!outcome.failure_line.empty()) {
+        console_line(outcome.failure_line);
         return;
     }
     console_line("sever here");
-    console_line("newest update is :" + newest);
-    if (newest == version) {
+    console_line("newest update is :" + outcome.newest);
+    if (outcome.newest == version) {
         console_line("updated yet");
         return;
     }
     console_line("not updated");
     if (interaction.ask_yes_no(std::string(user_texts::update_title),
-                               user_texts::update_question(version, newest))) {
-        interaction.open_web_page(settings.release_page_url);
+                               user_texts::update_question(version, outcome.newest))) {
+        interaction.open_web_page(release_page_url_);
     }
     version += " Not updated";
+}
+
+void update_check(std::string& version, Interaction& interaction,
+                  const LauncherSettings& settings) {
+    PendingUpdateCheck::start(settings).finish(version, interaction);
 }
 
 }  // namespace mg

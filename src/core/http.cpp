@@ -1,26 +1,20 @@
 #include "core/http.hpp"
 
-#include <curl/curl.h>
+#include "core/curl_calls.hpp"
 
 #include <exception>
 #include <memory>
-#include <mutex>
 
 namespace mg {
 namespace {
 
 constexpr const char* user_agent = "MossgroveLauncher/1.2";
 
-void global_init_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl_calls().easy_cleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl_calls().slist_free_all(list); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
@@ -33,13 +27,13 @@ struct Transfer {
 };
 
 void add_request_header(Transfer& transfer, const std::string& line) {
-    curl_slist* list = curl_slist_append(transfer.headers.get(), line.c_str());
+    curl_slist* list = curl_calls().slist_append(transfer.headers.get(), line.c_str());
     if (list == nullptr) {
         throw HttpError(ErrorKind::connection, "cannot start an HTTP transfer");
     }
     transfer.headers.release();
     transfer.headers.reset(list);
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_HTTPHEADER, list);
+    curl_calls().easy_setopt(transfer.handle.get(), CURLOPT_HTTPHEADER, list);
 }
 
 // A value the server sent back that goes into a header of ours must stay one header line.
@@ -54,29 +48,30 @@ bool fits_one_header(const std::string& value) {
 }
 
 void set_common_options(Transfer& transfer, const std::string& url, const HttpOptions& options) {
+    const CurlCalls& curl = curl_calls();
     CURL* handle = transfer.handle.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, options.follow_redirects ? 1L : 0L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 30L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, options.follow_redirects ? 1L : 0L);
+    curl.easy_setopt(handle, CURLOPT_MAXREDIRS, 30L);
+    curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.ca_bundle.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, options.ca_bundle.c_str());
+        curl.easy_setopt(handle, CURLOPT_CAINFO, options.ca_bundle.c_str());
     }
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, options.total_seconds);
+    curl.easy_setopt(handle, CURLOPT_USERAGENT, user_agent);
+    curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl.easy_setopt(handle, CURLOPT_TIMEOUT, options.total_seconds);
     if (options.stall_seconds > 0) {
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes);
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
+        curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes);
+        curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
     }
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error_text);
+    curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error_text);
     if (options.range_from) {
         const std::string range = std::to_string(*options.range_from) + "-";
-        curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());  // libcurl copies it
+        curl.easy_setopt(handle, CURLOPT_RANGE, range.c_str());  // libcurl copies it
         if (!options.if_range.empty()) {
             if (!fits_one_header(options.if_range)) {
                 throw HttpError(ErrorKind::value, "the server's validator cannot be sent back");
@@ -88,8 +83,7 @@ void set_common_options(Transfer& transfer, const std::string& url, const HttpOp
 
 // Opened in place: libcurl keeps a pointer to the transfer's error text.
 void open_transfer(Transfer& transfer, const std::string& url, const HttpOptions& options) {
-    global_init_once();
-    transfer.handle.reset(curl_easy_init());
+    transfer.handle.reset(curl_calls().easy_init());
     if (!transfer.handle) {
         throw HttpError(ErrorKind::connection, "cannot start an HTTP transfer");
     }
@@ -98,7 +92,7 @@ void open_transfer(Transfer& transfer, const std::string& url, const HttpOptions
 
 [[noreturn]] void raise_transfer_failure(const Transfer& transfer, CURLcode code,
                                          const std::string& url, const HttpOptions& options) {
-    std::string text = curl_easy_strerror(code);
+    std::string text = curl_calls().easy_strerror(code);
     // libcurl's own detail may quote the address; a secret address gets only the generic text.
     if (!options.secret_address) {
         if (transfer.error_text[0] != '\0') {
@@ -129,11 +123,12 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
 
 HttpReply perform_collecting(Transfer& transfer, const std::string& url,
                              const HttpOptions& options) {
+    const CurlCalls& curl = curl_calls();
     HttpReply reply;
     CollectedBody collected{&reply.body, options.max_body_bytes};
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &collect_body);
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &collected);
-    const CURLcode code = curl_easy_perform(transfer.handle.get());
+    curl.easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &collect_body);
+    curl.easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &collected);
+    const CURLcode code = curl.easy_perform(transfer.handle.get());
     if (collected.too_large) {
         const std::string text =
             "reply larger than " + std::to_string(options.max_body_bytes) + " bytes";
@@ -143,7 +138,7 @@ HttpReply perform_collecting(Transfer& transfer, const std::string& url,
     if (code != CURLE_OK) {
         raise_transfer_failure(transfer, code, url, options);
     }
-    curl_easy_getinfo(transfer.handle.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+    curl.easy_getinfo(transfer.handle.get(), CURLINFO_RESPONSE_CODE, &reply.status);
     return reply;
 }
 
@@ -158,7 +153,7 @@ struct StreamState {
 // The last value of `name` in the final reply's header, "" when absent.
 std::string reply_header(CURL* handle, const char* name) {
     curl_header* header = nullptr;
-    if (curl_easy_header(handle, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK ||
+    if (curl_calls().easy_header(handle, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK ||
         header == nullptr || header->value == nullptr) {
         return {};
     }
@@ -166,12 +161,13 @@ std::string reply_header(CURL* handle, const char* name) {
 }
 
 bool announce_reply(StreamState& state) {
+    const CurlCalls& curl = curl_calls();
     state.reply_seen = true;
     CURL* handle = state.transfer->handle.get();
     ReplyHead head;
     curl_off_t length = -1;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &head.status);
-    curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &head.status);
+    curl.easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length >= 0) {
         head.content_length = static_cast<long long>(length);
     }
@@ -224,30 +220,32 @@ HttpReply http_get(const std::string& url, const HttpOptions& options) {
 
 HttpReply http_post_json(const std::string& url, std::string_view json,
                          const HttpOptions& options) {
+    const CurlCalls& curl = curl_calls();
     Transfer transfer;
     open_transfer(transfer, url, options);
     add_request_header(transfer, "Content-Type: application/json");
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDSIZE_LARGE,
+    curl.easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(json.size()));
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDS, json.data());
+    curl.easy_setopt(transfer.handle.get(), CURLOPT_POSTFIELDS, json.data());
     return perform_collecting(transfer, url, options);
 }
 
 void http_get_streamed(const std::string& url, const StreamCallbacks& callbacks,
                        std::size_t max_piece, const HttpOptions& options) {
+    const CurlCalls& curl = curl_calls();
     Transfer transfer;
     open_transfer(transfer, url, options);
     StreamState state{&transfer, &callbacks, max_piece};
     // libcurl hands over at most this much per call; larger calls are split anyway.
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_BUFFERSIZE, static_cast<long>(max_piece));
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &stream_body);
-    curl_easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &state);
+    curl.easy_setopt(transfer.handle.get(), CURLOPT_BUFFERSIZE, static_cast<long>(max_piece));
+    curl.easy_setopt(transfer.handle.get(), CURLOPT_WRITEFUNCTION, &stream_body);
+    curl.easy_setopt(transfer.handle.get(), CURLOPT_WRITEDATA, &state);
     if (callbacks.should_stop) {
-        curl_easy_setopt(transfer.handle.get(), CURLOPT_XFERINFOFUNCTION, &check_stop);
-        curl_easy_setopt(transfer.handle.get(), CURLOPT_XFERINFODATA, &state);
-        curl_easy_setopt(transfer.handle.get(), CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(transfer.handle.get(), CURLOPT_XFERINFOFUNCTION, &check_stop);
+        curl.easy_setopt(transfer.handle.get(), CURLOPT_XFERINFODATA, &state);
+        curl.easy_setopt(transfer.handle.get(), CURLOPT_NOPROGRESS, 0L);
     }
-    const CURLcode code = curl_easy_perform(transfer.handle.get());
+    const CURLcode code = curl.easy_perform(transfer.handle.get());
     if (transfer.callback_failure) {
         std::rethrow_exception(transfer.callback_failure);
     }

@@ -3,24 +3,37 @@
 #include <QImageReader>
 
 #include "core/error.hpp"
+#include "core/text_paths.hpp"
 
 namespace mg {
 namespace {
 
 QPixmap load_scaled(const std::filesystem::path& folder, const char* file_name, int width,
                     int height) {
-    QImageReader reader(QString::fromStdString((folder / file_name).string()));
-    const QImage image = reader.read();
+    QString why;
+    const QImage image = read_png(folder / file_name, &why);
     if (image.isNull()) {
-        throw LauncherError(ErrorKind::file_not_found,
-                            "cannot open picture '" + std::string(file_name) +
-                                "': " + reader.errorString().toStdString());
+        throw LauncherError(
+            ErrorKind::file_not_found,
+            "cannot open picture '" + std::string(file_name) + "': " + why.toStdString());
     }
     return QPixmap::fromImage(
         image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace
+
+QImage read_png(const std::filesystem::path& file, QString* why) {
+    // Read as PNG straight away: guessing the format would first ask every image plug-in
+    // installed (loading each, and the libraries they need) whether it knows the file.
+    QImageReader reader(QString::fromStdString(utf8_from_path(file)), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull() && why != nullptr) {
+        *why = reader.errorString();
+    }
+    return image;
+}
 
 ButtonPictures load_button_pictures(const std::filesystem::path& folder) {
     ButtonPictures pictures;

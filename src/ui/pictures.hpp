@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
@@ -24,6 +25,9 @@ struct ButtonPictures {
     QPixmap picture_pull_0;
     QPixmap picture_choose_0;
 };
+
+// The PNG file `file`, or a null image with the reason in `why` (when given). Any thread.
+QImage read_png(const std::filesystem::path& file, QString* why = nullptr);
 
 // Opens the button pictures in `folder` and scales each to exactly the size its button
 // shows (60 x 25, the download picture 75 x 25). Throws, naming the file, when one cannot be

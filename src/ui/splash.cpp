@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "core/error.hpp"
+#include "core/text_paths.hpp"
+#include "ui/pictures.hpp"
 
 namespace mg {
 
@@ -30,13 +32,17 @@ QImage reduce_by_four(const QImage& image) {
     return reduced;
 }
 
-QWidget* create_splash_window(QWidget* ui_root, int screen_width, int screen_height,
-                            const QString& loading_picture) {
-    const QImage picture(loading_picture);
+QImage load_splash_picture(const std::filesystem::path& file) {
+    const QImage picture = read_png(file);
     if (picture.isNull()) {
         throw LauncherError(ErrorKind::file_not_found,
-                            "cannot open picture '" + loading_picture.toStdString() + "'");
+                            "cannot open picture '" + utf8_from_path(file) + "'");
     }
+    return reduce_by_four(picture);
+}
+
+QWidget* create_splash_window(QWidget* ui_root, int screen_width, int screen_height,
+                              const QImage& picture) {
     auto* window = new QWidget(ui_root, Qt::Window | Qt::FramelessWindowHint);
     window->setObjectName("win_loading");
     window->setWindowTitle("load");
@@ -48,7 +54,7 @@ QWidget* create_splash_window(QWidget* ui_root, int screen_width, int screen_hei
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(window);
-    label->setPixmap(QPixmap::fromImage(reduce_by_four(picture)));
+    label->setPixmap(QPixmap::fromImage(picture));
     layout->addWidget(label, 0, Qt::AlignTop | Qt::AlignHCenter);
     layout->addStretch();
     window->show();

@@ -1,8 +1,11 @@
 #include "ui/startup.hpp"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
+
+#include <exception>
 
 #include "app/cloud_jobs.hpp"
 #include "app/update_check.hpp"
@@ -37,16 +40,28 @@ bool bring_up(LauncherApp& app) {
         return false;
     }
     app.live_save_lock = std::move(*claim);
-    update_check(app.version, app.interaction, app.settings);
-    // The shipped files are opened in the working directory, the launcher folder.
-    app.room_table = load_room_table("rooms.json");
-    app.pictures = load_button_pictures(app.paths.launcher_folder);
+    // The update check's request runs while the shipped files are read; its lines and its
+    // question still come first, and a failure to read them is reported after it, as before.
+    auto update = PendingUpdateCheck::start(app.settings);
+    std::exception_ptr reading_failure;
+    QImage loading_picture;
+    try {
+        // The shipped files are opened in the working directory, the launcher folder.
+        app.room_table = load_room_table("rooms.json");
+        app.pictures = load_button_pictures(app.paths.launcher_folder);
+        loading_picture = load_splash_picture(app.paths.launcher_folder / "loading.png");
+    } catch (...) {
+        reading_failure = std::current_exception();
+    }
+    update.finish(app.version, app.interaction);
+    if (reading_failure) {
+        std::rethrow_exception(reading_failure);
+    }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     app.screen_width = screen.width();
     app.screen_height = screen.height();
-    app.splash_window = create_splash_window(
-        app.ui_root, app.screen_width, app.screen_height,
-        QString::fromStdString((app.paths.launcher_folder / "loading.png").string()));
+    app.splash_window =
+        create_splash_window(app.ui_root, app.screen_width, app.screen_height, loading_picture);
     finish_interrupted_copies(app.paths);
     app.save_stamp = take_initial_stamp(app.paths);
     verification(app.paths);
@@ -54,7 +69,8 @@ bool bring_up(LauncherApp& app) {
     // Newer versions of the slots from the player's other machines, before any Run (jobs run
     // one at a time). Without a remote, no job at all.
     if (cloud_sharing_on(app.paths, app.settings)) {
-        app.job_runner.submit(make_cloud_look_job(app.paths, app.settings, Job::EndHandler<Done>()));
+        app.job_runner.submit(
+            make_cloud_look_job(app.paths, app.settings, Job::EndHandler<Done>()));
     }
     console_line("fenetre menu");
     QTimer::singleShot(0, app.splash_window.data(),

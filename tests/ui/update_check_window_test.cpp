@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console_capture.hpp"
 #include "launcher_start_fixture.hpp"
@@ -102,6 +103,27 @@ TEST_F(UpdateCheckWindowTest, ReplyThatIsNotATagListingOnlyPrintsALineAndTheWind
     const QString shown = version_shown_by_the_main_window();
     EXPECT_EQ(shown, "v1.2");
     EXPECT_TRUE(browser.opened.empty());
+}
+
+TEST_F(UpdateCheckWindowTest, TheQuestionComesBeforeTheReportOfAShippedFileThatCannotBeRead) {
+    // The request runs while the shipped files are read; what the player sees keeps its order.
+    server.add_route({.path = tags_path, .body = R"([{"name": "v1.3"}])"});
+    std::filesystem::remove(folder.paths().launcher_folder / "loading.png");
+    MessageBoxAnswerer boxes({QMessageBox::No, QMessageBox::No});
+    ConsoleCapture console;
+
+    EXPECT_FALSE(start_launcher(app));
+
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[0].title, "MossgroveLauncher is not up to date");
+    EXPECT_EQ(boxes.seen()[1].title, "An error has ocurred");
+    EXPECT_NE(boxes.seen()[1].text.find("loading.png"), std::string::npos);
+    const std::vector<std::string> check_lines = {"checking update..", "sever here",
+                                                  "newest update is :v1.3", "not updated"};
+    const auto lines = console.lines();
+    EXPECT_TRUE(std::search(lines.begin(), lines.end(), check_lines.begin(), check_lines.end()) !=
+                lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "end of verification"), lines.end());
 }
 
 }  // namespace
