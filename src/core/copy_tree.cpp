@@ -15,6 +15,12 @@
 namespace mg {
 namespace {
 
+// From this many files on, the copy first has the file system write everything at once: flushing
+// each file by itself then costs almost nothing, where it would otherwise commit the file
+// system's journal once per file. Fewer files are cheaper flushed one by one, and leave the rest
+// of the disk's pending writes alone.
+constexpr std::size_t files_worth_one_settle = 16;
+
 std::string describe(const std::vector<CopyFailure>& failures) {
     std::string text = std::to_string(failures.size()) + " entr" +
                        (failures.size() == 1 ? "y" : "ies") + " could not be copied";
@@ -118,6 +124,9 @@ class TreeCopy {
         }
         std::vector<PendingRename> ready;
         std::size_t files = staged_files_.size();
+        if (pending_.size() + staged_files_.size() >= files_worth_one_settle) {
+            settle_file_system(destination_);
+        }
         try {
             for (const PendingRename& rename : pending_) {
                 const bool folder = is_folder(rename.temporary);

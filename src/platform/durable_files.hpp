@@ -15,6 +15,12 @@ namespace mg {
 // fails only when `file` cannot be opened.
 void begin_flush(const std::filesystem::path& file, std::error_code& error);
 
+// Writes whatever waits to be written on the file system holding `folder` in one go (Linux:
+// syncfs), so that flushing many files one by one afterwards finds them written: one commit of
+// the file system's journal instead of one per file. Only a head start, like begin_flush: errors
+// are left to the flushes that follow. Does nothing where the system has no such call.
+void settle_file_system(const std::filesystem::path& folder);
+
 // Returns once `file`'s data has reached the disk (POSIX: fdatasync; Windows: FlushFileBuffers).
 void flush_file(const std::filesystem::path& file, std::error_code& error);
 

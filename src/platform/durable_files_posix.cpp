@@ -23,6 +23,18 @@ void begin_flush(const std::filesystem::path& file, std::error_code& error) {
 #endif
 }
 
+void settle_file_system(const std::filesystem::path& folder) {
+#ifdef __linux__
+    std::error_code error;
+    const Descriptor descriptor(folder, O_RDONLY | O_DIRECTORY, error);
+    if (descriptor.is_open()) {
+        ::syncfs(descriptor.get());
+    }
+#else
+    (void)folder;
+#endif
+}
+
 void flush_file(const std::filesystem::path& file, std::error_code& error) {
     error.clear();
     const Descriptor descriptor(file, O_RDONLY, error);

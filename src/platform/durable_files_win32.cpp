@@ -15,6 +15,11 @@ void begin_flush(const std::filesystem::path&, std::error_code& error) {
     error.clear();
 }
 
+void settle_file_system(const std::filesystem::path&) {
+    // Windows has no flush of a whole volume short of administrator rights; each file is
+    // flushed by itself.
+}
+
 void flush_file(const std::filesystem::path& file, std::error_code& error) {
     error.clear();
     // FlushFileBuffers needs write access, which a read-only file refuses: lift the flag
