@@ -78,4 +78,15 @@ std::string function_names_check_unavailable() {
            "reads its export table; an MSVC build has its PDB)";
 }
 
+std::string sound_cue_wait_unavailable() {
+    const std::string wine = wine_version();
+    if (wine.empty()) {
+        return {};
+    }
+    return "the first sound cue keeps the window tests waiting for seconds under " + wine +
+           " on a virtual display (not without a display, and not with Wine's sound drivers "
+           "left out either); the Windows player plays cues on a thread of its own, so this "
+           "waits on Wine, not on the cue";
+}
+
 }  // namespace mg::testing

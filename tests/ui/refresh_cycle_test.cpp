@@ -8,9 +8,9 @@
 #include "console_capture.hpp"
 #include "launcher_ui_fixture.hpp"
 #include "slots/marker.hpp"
-#include "system.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/main_window.hpp"
+#include "wine_limits.hpp"
 
 namespace mg::testing {
 namespace {
@@ -216,12 +216,8 @@ TEST_F(RefreshCycleTest, NewSaveOpensThePopUpThatClosesTwoAndAHalfSecondsAfterTh
 }
 
 TEST_F(RefreshCycleTest, FailedSyncClosesThePopUpAndIsRetriedUntilTheSaveReachesItsSlot) {
-    if (const std::string wine = testing::wine_version(); !wine.empty()) {
-        GTEST_SKIP() << "the first sound cue keeps the window tests waiting for seconds under "
-                     << wine
-                     << " on a virtual display (not without a display, and not with Wine's sound "
-                        "drivers left out either); the Windows player plays cues on a thread of "
-                        "its own, so this waits on Wine, not on the cue";
+    if (const std::string why = testing::sound_cue_wait_unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     write_text(folder.live() / marker_file_name, "[Info]\nname = ..\n");
     write_text(folder.live() / "file0", "progress");

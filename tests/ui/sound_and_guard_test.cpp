@@ -7,10 +7,10 @@
 
 #include "core/error.hpp"
 #include "message_box_answerer.hpp"
-#include "system.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
 #include "ui/sound.hpp"
+#include "wine_limits.hpp"
 
 namespace mg {
 namespace {
@@ -21,12 +21,8 @@ void run_event_loop_for(int milliseconds) {
 }
 
 TEST(SoundCue, ReturnsAtOnceAndAFailingCueOnlyWritesToTheErrorOutput) {
-    if (const std::string wine = testing::wine_version(); !wine.empty()) {
-        GTEST_SKIP() << "the first sound cue keeps the window tests waiting for seconds under "
-                     << wine
-                     << " on a virtual display (not without a display, and not with Wine's sound "
-                        "drivers left out either); the Windows player plays cues on a thread of "
-                        "its own, so this waits on Wine, not on the cue";
+    if (const std::string why = testing::sound_cue_wait_unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     LauncherApp app;
     ::testing::internal::CaptureStderr();
