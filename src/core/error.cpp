@@ -57,7 +57,7 @@ std::string_view error_kind_name(ErrorKind kind) noexcept {
 }
 
 LauncherError::LauncherError(ErrorKind kind, const std::string& message)
-    : std::runtime_error(message), kind_(kind), trace_(capture_stacktrace(1)) {}
+    : std::runtime_error(message), kind_(kind), frames_(capture_stack_frames(1)) {}
 
 LauncherError::LauncherError(const std::string& message)
     : LauncherError(ErrorKind::general, message) {}

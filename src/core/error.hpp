@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stacktrace.hpp"
+
 namespace mg {
 
 // What kind of failure a LauncherError is. Code decides on the kind; the error report shows
@@ -37,8 +39,9 @@ enum class ErrorKind {
 // The kind's name as the error report shows it: "FileNotFoundError" for file_not_found.
 std::string_view error_kind_name(ErrorKind kind) noexcept;
 
-// The launcher's one way to fail. The trace of calls is captured where the error is raised,
-// so the error report can show how the launcher got there.
+// The launcher's one way to fail. The calls that led to it are captured where the error is
+// raised, so the error report can show how the launcher got there; their names are looked up
+// only when the trace is asked for.
 class LauncherError : public std::runtime_error {
   public:
     LauncherError(ErrorKind kind, const std::string& message);
@@ -46,11 +49,11 @@ class LauncherError : public std::runtime_error {
     explicit LauncherError(const std::string& message);
 
     ErrorKind kind() const noexcept { return kind_; }
-    const std::string& trace() const noexcept { return trace_; }
+    std::string trace() const { return describe_stack_frames(frames_); }
 
   private:
     ErrorKind kind_;
-    std::string trace_;
+    StackFrames frames_;
 };
 
 }  // namespace mg

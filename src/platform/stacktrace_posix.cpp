@@ -3,14 +3,16 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 
 namespace mg {
 namespace {
 
-// "mg::sync_live_save(mg::LauncherPaths const&) const" gives "mg::sync_live_save": the parameter list makes a frame
-// long and says little. A name without one is returned as it is.
+// "mg::sync_live_save(mg::LauncherPaths const&) const" gives "mg::sync_live_save": the parameter
+// list makes a frame long and says little. A name without one is returned as it is.
 std::string without_parameter_list(const std::string& name) {
     const auto close = name.rfind(')');
     // Only qualifiers (" const", " &&", " volatile") may follow the parameter list.
@@ -55,20 +57,31 @@ std::string readable_frame(const char* symbol) {
 
 }  // namespace
 
-std::string capture_stacktrace(int skip) {
+StackFrames capture_stack_frames(int skip) {
     constexpr int max_frames = 64;
-    void* frames[max_frames];
-    const int count = backtrace(frames, max_frames);
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
+    StackFrames frames(max_frames);
+    const int count = backtrace(frames.data(), max_frames);
+    frames.resize(static_cast<std::size_t>(count));
+    // Frame 0 is this function itself.
+    frames.erase(frames.begin(), frames.begin() + std::min<std::ptrdiff_t>(1 + skip, count));
+    return frames;
+}
+
+std::string describe_stack_frames(const StackFrames& frames) {
+    const int count = static_cast<int>(frames.size());
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames.data(), count),
                                                          &std::free);
     std::string trace;
-    // Frame 0 is this function itself.
-    for (int i = 1 + skip; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         trace += "  at ";
         trace += symbols ? readable_frame(symbols.get()[i]) : std::string("?");
         trace += '\n';
     }
     return trace;
+}
+
+std::string capture_stacktrace(int skip) {
+    return describe_stack_frames(capture_stack_frames(skip + 1));
 }
 
 std::string readable_type_name(const char* name) {

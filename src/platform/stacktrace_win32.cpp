@@ -17,24 +17,31 @@
 
 namespace mg {
 
-std::string capture_stacktrace(int skip) {
+StackFrames capture_stack_frames(int skip) {
+    StackFrames frames(64);
+    // Frame 0 is this function itself.
+    const USHORT count = CaptureStackBackTrace(
+        static_cast<DWORD>(1 + skip), static_cast<DWORD>(frames.size()), frames.data(), nullptr);
+    frames.resize(count);
+    return frames;
+}
+
+std::string describe_stack_frames(const StackFrames& frames) {
     // DbgHelp is single-threaded.
     static std::mutex dbghelp_mutex;
     std::lock_guard lock(dbghelp_mutex);
     HANDLE process = GetCurrentProcess();
     static const bool initialised = SymInitialize(process, nullptr, TRUE) != FALSE;
 
-    void* frames[64];
-    const USHORT count = CaptureStackBackTrace(static_cast<DWORD>(1 + skip), 64, frames, nullptr);
     std::string trace;
     alignas(SYMBOL_INFO) char buffer[sizeof(SYMBOL_INFO) + MAX_SYM_NAME];
     auto* symbol = reinterpret_cast<SYMBOL_INFO*>(buffer);
-    for (USHORT i = 0; i < count; ++i) {
+    for (void* frame : frames) {
         symbol->SizeOfStruct = sizeof(SYMBOL_INFO);
         symbol->MaxNameLen = MAX_SYM_NAME;
         trace += "  at ";
         if (initialised &&
-            SymFromAddr(process, reinterpret_cast<DWORD64>(frames[i]), nullptr, symbol)) {
+            SymFromAddr(process, reinterpret_cast<DWORD64>(frame), nullptr, symbol)) {
             trace.append(symbol->Name, symbol->NameLen);
         } else {
             trace += "?";
@@ -42,6 +49,10 @@ std::string capture_stacktrace(int skip) {
         trace += '\n';
     }
     return trace;
+}
+
+std::string capture_stacktrace(int skip) {
+    return describe_stack_frames(capture_stack_frames(skip + 1));
 }
 
 std::string readable_type_name(const char* name) {
