@@ -7,14 +7,19 @@ resident memory is read from the kernel's accounting of the child.
 
 With --wine the programs are the Windows ones of a windows-preset build folder, run under Wine
 on Windows' own window system (an X display is needed: bench/windows_startup.sh gives one).
+There the tag listing comes from an HTTPS server on loopback that answers at once: under Wine a
+refused connection costs seconds inside Wine's sockets, which a player on Windows never sees.
 """
 import os
 import shutil
 import statistics
 import subprocess
 import sys
+import ssl
 import tempfile
+import threading
 import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
 def run_once(command, folder, environment):
@@ -28,6 +33,36 @@ def run_once(command, folder, environment):
     return elapsed, usage.ru_maxrss  # kilobytes
 
 
+class TagListing(BaseHTTPRequestHandler):
+    """Answers every GET with a tag listing whose newest tag is the launcher's own version."""
+
+    def do_GET(self):
+        body = b'[{"name": "v1.2"}]'
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *_):
+        pass
+
+
+def serve_tag_listing(folder):
+    """Starts a loopback HTTPS server with a certificate made for it; returns (url, CA file)."""
+    key, certificate = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", certificate], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = ThreadingHTTPServer(("127.0.0.1", 0), TagListing)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return f"https://127.0.0.1:{server.server_address[1]}/tags", certificate
+
+
 def main():
     build, rounds = sys.argv[1], int(sys.argv[2])
     on_wine = "--wine" in sys.argv[3:]
@@ -38,6 +73,8 @@ def main():
                 shutil.copy(os.path.join(build, "launcher", name), folder)
         environment = dict(os.environ, MOSSGROVE_UPDATE_TAGS_URL="https://127.0.0.1:1/tags")
         if on_wine:
+            url, certificate = serve_tag_listing(folder)
+            environment.update(MOSSGROVE_UPDATE_TAGS_URL=url, MOSSGROVE_CA_BUNDLE=certificate)
             # The prefix's own drive: Wine gives every process the prefix's SystemDrive.
             environment.update(QT_QPA_PLATFORM="windows")
             environment.pop("SystemDrive", None)
@@ -45,6 +82,11 @@ def main():
             subprocess.run(["wineserver", "--persistent"], env=environment)
             subprocess.run(["wineboot", "--init"], env=environment, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, check=True)
+            # The virtual display has no window manager, for which Wine waits two seconds each
+            # time a window is hidden; Wine's windows then place themselves, as Windows' do.
+            subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v",
+                            "Managed", "/d", "N", "/f"], env=environment,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         else:
             environment.update(QT_QPA_PLATFORM="offscreen",
                                SystemDrive=os.path.join(folder, "drive_c"))
