@@ -8,6 +8,7 @@ set -euo pipefail
 source_dir="$1" prefix="$2" work="$3" toolchain="$4"
 
 # Debian's source leaves out the Wintab headers that tablet events need; nothing here uses them.
+# OpenGL is switched off as an input too (configure otherwise reports its tests as failed).
 # Dynamic OpenGL is switched off with OpenGL: on its own it stays on, and the Windows platform
 # plugin cannot build it without OpenGL. So is the DirectWrite font database, whose code Qt builds
 # only with Direct2D (the platform plugin uses the GDI one unless asked).
@@ -19,7 +20,7 @@ cmake -S "$source_dir" -B "$work/qt-build" -G Ninja \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DBUILD_SHARED_LIBS=OFF \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-  -DFEATURE_opengl=OFF -DFEATURE_opengl_dynamic=OFF -DFEATURE_dynamicgl=OFF \
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_opengl_dynamic=OFF -DFEATURE_dynamicgl=OFF \
   -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF \
   -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_openssl=OFF \
