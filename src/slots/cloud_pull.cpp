@@ -72,10 +72,6 @@ void place_files(const fs::path& download, const std::vector<CloudFile>& files,
 
 }  // namespace
 
-fs::path cloud_staging_folder(const LauncherPaths& paths) {
-    return paths.launcher_folder / "cloud-staging";
-}
-
 std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot) {
     require_plain_folder_name(slot, "save");
     const auto cache = manifest_cache(share, slot);
@@ -118,14 +114,13 @@ void pull_version(const CloudShare& share, const CloudManifest& version, const s
         throw LauncherError(ErrorKind::file_not_found,
                             "no such save: '" + utf8_from_path(slot) + "'");
     }
-    const auto staging_root = cloud_staging_folder(share.paths);
-    remove_tree(staging_root);
-    const auto staging = staging_root / "pull";
+    clear_cloud_staging(share.paths);
+    const auto staging = cloud_staging_folder(share.paths) / "pull";
     create_folders(staging);
     struct Cleanup {
-        fs::path folder;
-        ~Cleanup() { remove_tree_quietly(folder); }
-    } cleanup{staging_root};
+        const LauncherPaths& paths;
+        ~Cleanup() { clear_cloud_staging_quietly(paths); }
+    } cleanup{share.paths};
 
     std::string wanted;
     std::set<std::string> listed;
@@ -150,7 +145,8 @@ void pull_version(const CloudShare& share, const CloudManifest& version, const s
     write_new_marker(fresh, name);
 
     if (replace) {
-        const auto old = staging / "old";
+        const auto old = replaced_slot_folder(share.paths, name);
+        create_folders(old.parent_path());
         rename_path(slot, old);
         try {
             rename_path(fresh, slot);

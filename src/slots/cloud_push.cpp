@@ -106,14 +106,13 @@ PushReport push_slot(const CloudShare& share, const std::string& slot) {
         return report;
     }
 
-    const auto staging_root = cloud_staging_folder(share.paths);
-    remove_tree(staging_root);
-    const auto staging = staging_root / "push";
+    clear_cloud_staging(share.paths);
+    const auto staging = cloud_staging_folder(share.paths) / "push";
     create_folders(staging);
     struct Cleanup {
-        fs::path folder;
-        ~Cleanup() { remove_tree_quietly(folder); }
-    } cleanup{staging_root};
+        const LauncherPaths& paths;
+        ~Cleanup() { clear_cloud_staging_quietly(paths); }
+    } cleanup{share.paths};
 
     const auto present = remote_objects(share);
     std::set<std::string> staged;

@@ -21,9 +21,22 @@ struct CloudShare {
 };
 
 // Where a cloud action stages its files, inside the launcher folder (so a pulled slot is renamed
-// into `saves` on the same disk). Each action removes what an earlier one, cut off by a kill,
-// left there; actions run one at a time.
+// into `saves` on the same disk). Actions run one at a time; each starts and ends with
+// clear_cloud_staging.
 std::filesystem::path cloud_staging_folder(const LauncherPaths& paths);
+
+// Where a pull that replaces slot `slot` keeps the slot's old folder while the new one is renamed
+// in: inside the staging folder, so it is removed with it once the new one is in place.
+std::filesystem::path replaced_slot_folder(const LauncherPaths& paths, const std::string& slot);
+
+// Removes what an earlier action left in the staging folder, after putting back every slot a pull
+// was replacing when the launcher was stopped between its two renames: the slot's old folder,
+// waiting in the staging folder, is then its only copy. Run at start and by every action. Throws
+// LauncherError when a slot cannot be put back or the folder cannot be removed; a slot's only copy
+// is never removed.
+void clear_cloud_staging(const LauncherPaths& paths);
+// The same after an action, which must not fail for it: what stays is cleared the next time.
+void clear_cloud_staging_quietly(const LauncherPaths& paths) noexcept;
 
 // What a push came to.
 struct PushReport {
@@ -53,9 +66,9 @@ std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::s
 // remembers the version for it. The files are fetched into a staging folder and each object is
 // checked against its digest and size before anything is placed; the slot then appears whole by
 // one rename. With `replace` the slot `name` must exist and is swapped for the new one (its old
-// folder renamed away, the new one renamed in, the old one removed); without it `name` must be a
-// new slot (require_new_slot). Throws LauncherError: a bad name, a missing or damaged object,
-// rclone's failure, a file step; no slot is changed or added then.
+// folder renamed to replaced_slot_folder, the new one renamed in, the old one removed); without
+// it `name` must be a new slot (require_new_slot). Throws LauncherError: a bad name, a missing or
+// damaged object, rclone's failure, a file step; no slot is changed or added then.
 void pull_version(const CloudShare& share, const CloudManifest& version, const std::string& name,
                   bool replace);
 

@@ -12,8 +12,10 @@
 #include "app/user_texts.hpp"
 #include "builds/installer.hpp"
 #include "core/console.hpp"
+#include "core/error.hpp"
 #include "core/launcher_paths.hpp"
 #include "core/text_paths.hpp"
+#include "slots/cloud_share.hpp"
 #include "slots/live_save_lock.hpp"
 #include "slots/unfinished_copies.hpp"
 #include "ui/error_guard.hpp"
@@ -63,6 +65,11 @@ bool bring_up(LauncherApp& app) {
     app.splash_window =
         create_splash_window(app.ui_root, app.screen_width, app.screen_height, loading_picture);
     finish_interrupted_copies(app.paths);
+    try {
+        clear_cloud_staging(app.paths);
+    } catch (const LauncherError& failure) {
+        console_error(std::string("cannot clear the cloud staging folder: ") + failure.what());
+    }
     app.save_stamp = take_initial_stamp(app.paths);
     verification(app.paths);
     console_line("end of verification");

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/error.hpp"
+#include "core/file_system.hpp"
 #include "core/text_paths.hpp"
 #include "folder_trees.hpp"
 #include "https/child_process.hpp"
@@ -278,6 +279,29 @@ TEST(CloudShare, ConflictNamesArePlainSlotNames) {
     EXPECT_EQ(conflict_slot_name("A", "DESKTOP-7", {"A", "A (from DESKTOP-7)"}),
               "A (from DESKTOP-7) 2");
     EXPECT_EQ(conflict_slot_name("A", "bad/name:\\x", {}), "A (from bad-name--x)");
+}
+
+// A pull replacing slot "A" stopped between its two renames: the old folder waits in the staging
+// folder. Without the slot it is the only copy and goes back; with it, the new version is in place.
+TEST(CloudShare, ClearingTheStagingFolderPutsBackASlotAPullWasReplacing) {
+    for (const bool new_version_in_place : {false, true}) {
+        SCOPED_TRACE(new_version_in_place ? "new version in place" : "slot missing");
+        const Machine laptop(":local:/nowhere", "LAPTOP-2");
+        const auto& paths = laptop.folder.paths();
+        const auto old = replaced_slot_folder(paths, "A");
+        write_text(old / "file0", "the only copy");
+        write_text(cloud_staging_folder(paths) / "pull" / "slot" / "file0", "half placed");
+        if (new_version_in_place) {
+            write_text(laptop.slot("A") / "file0", "pulled");
+        }
+
+        clear_cloud_staging(paths);
+
+        EXPECT_EQ(read_text(laptop.slot("A") / "file0"),
+                  new_version_in_place ? "pulled" : "the only copy");
+        EXPECT_FALSE(fs::exists(cloud_staging_folder(paths)));
+        remove_tree(laptop.slot("A"));
+    }
 }
 
 // rclone serving a folder over WebDAV on loopback, stopped on demand.
