@@ -27,15 +27,15 @@ std::string last_error_line(const std::string& error_output, const std::string& 
         if (end == std::string::npos) {
             end = error_output.size();
         }
-        const auto trimmed = trim(std::string_view(error_output).substr(start, end - start), blanks);
+        const auto trimmed =
+            trim(std::string_view(error_output).substr(start, end - start), blanks);
         if (!trimmed.empty()) {
             line = std::string(trimmed);
         }
         start = end + 1;
     }
     if (!remote.empty()) {
-        for (auto at = line.find(remote); at != std::string::npos;
-             at = line.find(remote, at + 8)) {
+        for (auto at = line.find(remote); at != std::string::npos; at = line.find(remote, at + 8)) {
             line.replace(at, remote.size(), "<remote>");
         }
     }
@@ -107,21 +107,26 @@ std::optional<std::string> Rclone::run_checked(const std::vector<std::string>& a
                                                bool missing_folder_is_none) const {
     // rclone's status for "directory not found".
     constexpr int missing_folder_status = 3;
-    const ProgramRun run = run_program(program_, arguments);
+    // One try, and short waits for a connection: offline or on a dead remote a failure should
+    // cost seconds, not rclone's minutes of retries, since the next action starts where this one
+    // stopped. An idle minute still lets a slow remote finish taking a large file.
+    std::vector<std::string> with_limits{"--retries",    "1",   "--low-level-retries", "2",
+                                         "--contimeout", "15s", "--timeout",           "1m"};
+    with_limits.insert(with_limits.end(), arguments.begin(), arguments.end());
+    const ProgramRun run = run_program(program_, with_limits);
     if (run.start_error) {
-        throw LauncherError(ErrorKind::file_not_found, "cannot run rclone " +
-                                                           quoted_name(program_) +
-                                                           ": " + run.start_error.message());
+        throw LauncherError(
+            ErrorKind::file_not_found,
+            "cannot run rclone " + quoted_name(program_) + ": " + run.start_error.message());
     }
     if (missing_folder_is_none && run.exit_code == missing_folder_status) {
         return std::nullopt;
     }
     if (run.exit_code != 0) {
         const std::string command = arguments.empty() ? std::string() : arguments.front() + " ";
-        throw LauncherError(ErrorKind::connection,
-                            "rclone " + command + "failed with status " +
-                                std::to_string(run.exit_code) + ": " +
-                                last_error_line(run.error_output, remote_));
+        throw LauncherError(ErrorKind::connection, "rclone " + command + "failed with status " +
+                                                       std::to_string(run.exit_code) + ": " +
+                                                       last_error_line(run.error_output, remote_));
     }
     return run.output;
 }

@@ -30,7 +30,8 @@ class Rclone {
     // text (replaced by "<remote>"), since a connection-string remote may carry a password.
     Rclone(std::string program, std::string remote);
 
-    // Runs rclone with `arguments`, as they are and without a shell, and returns its standard
+    // Runs rclone with `arguments`, as they are and without a shell, after options that make it
+    // try once and give up on a connection that does not answer, and returns its standard
     // output. Throws LauncherError when it cannot be started (ErrorKind::file_not_found,
     // "cannot run rclone '<program>': <the system's words>") or ends with a status other than 0
     // (ErrorKind::connection, "rclone <command> failed with status <n>: <its last error line>").
