@@ -78,15 +78,15 @@ std::string function_names_check_unavailable() {
            "reads its export table; an MSVC build has its PDB)";
 }
 
-std::string sound_cue_wait_unavailable() {
+std::string hidden_window_wait_unavailable() {
     const std::string wine = wine_version();
     if (wine.empty()) {
         return {};
     }
-    return "the first sound cue keeps the window tests waiting for seconds under " + wine +
-           " on a virtual display (not without a display, and not with Wine's sound drivers "
-           "left out either); the Windows player plays cues on a thread of its own, so this "
-           "waits on Wine, not on the cue";
+    return "a window hidden under " + wine +
+           " on a virtual display without a window manager keeps the program waiting for "
+           "seconds (Wine waits for a manager to confirm it), so the sync's pop-up outlasts the "
+           "time it is given to close; Windows hides a window at once";
 }
 
 }  // namespace mg::testing

@@ -23,8 +23,8 @@ std::string function_names_check_unavailable();
 // drive folder through it); Wine gives every new process the prefix's own.
 std::string system_drive_inheritance_unavailable();
 
-// The first sound cue keeps the window tests waiting for seconds under Wine on a virtual display,
-// though the Windows player hands every cue to a thread of its own: the wait is Wine's.
-std::string sound_cue_wait_unavailable();
+// A window hidden under Wine on a virtual display without a window manager keeps the program
+// waiting for seconds (Wine waits for a manager to confirm it); Windows hides it at once.
+std::string hidden_window_wait_unavailable();
 
 }  // namespace mg::testing

@@ -216,7 +216,7 @@ TEST_F(RefreshCycleTest, NewSaveOpensThePopUpThatClosesTwoAndAHalfSecondsAfterTh
 }
 
 TEST_F(RefreshCycleTest, FailedSyncClosesThePopUpAndIsRetriedUntilTheSaveReachesItsSlot) {
-    if (const std::string why = testing::sound_cue_wait_unavailable(); !why.empty()) {
+    if (const std::string why = testing::hidden_window_wait_unavailable(); !why.empty()) {
         GTEST_SKIP() << why;
     }
     write_text(folder.live() / marker_file_name, "[Info]\nname = ..\n");

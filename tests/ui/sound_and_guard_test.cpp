@@ -10,7 +10,6 @@
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
 #include "ui/sound.hpp"
-#include "wine_limits.hpp"
 
 namespace mg {
 namespace {
@@ -21,9 +20,6 @@ void run_event_loop_for(int milliseconds) {
 }
 
 TEST(SoundCue, ReturnsAtOnceAndAFailingCueOnlyWritesToTheErrorOutput) {
-    if (const std::string why = testing::sound_cue_wait_unavailable(); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
     LauncherApp app;
     ::testing::internal::CaptureStderr();
     QElapsedTimer timer;
