@@ -69,21 +69,20 @@ def wait_for(condition, seconds):
     return condition()
 
 
-def type_into_box(environment, window, box, text):
-    """Clicks into an editable box of the main window and types `text` over what it shows."""
-    x, y = window[0] + box[0], window[1] + box[1]
+def click(environment, window, point):
+    """Clicks at `point` of the main window, whose place on the screen is `window`."""
+    x, y = window[0] + point[0], window[1] + point[1]
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=environment,
                    check=True)
+
+
+def type_into_box(environment, window, box, text):
+    """Clicks into an editable box of the main window and types `text` over what it shows."""
+    click(environment, window, box)
     time.sleep(0.5)
     subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], env=environment, check=True)
     subprocess.run(["xdotool", "type", "--delay", "50", text], env=environment, check=True)
     subprocess.run(["xdotool", "key", "Tab"], env=environment, check=True)
-
-
-def click(environment, window, point):
-    x, y = window[0] + point[0], window[1] + point[1]
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=environment,
-                   check=True)
 
 
 def games_running(launcher_folder):
