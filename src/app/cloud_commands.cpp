@@ -44,6 +44,14 @@ std::optional<std::string> slot_behind_live_save(const LauncherPaths& paths) {
     return attached;
 }
 
+// Reports a transfer's progress to the job.
+TransferProgressHandler reported_to(JobControl& control) {
+    return [&control](std::uint64_t done, std::uint64_t total) {
+        control.report(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total),
+                       shown_size(done) + " of " + shown_size(total));
+    };
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -181,17 +189,28 @@ void choose_cloud_remote(const LauncherPaths& paths, const std::string& remote) 
     write_file_atomically(folder / cloud_remote_file_name, *checked + "\n");
 }
 
+std::string shown_size(std::uint64_t bytes) {
+    constexpr std::uint64_t kilobyte = 1024;
+    constexpr std::uint64_t megabyte = kilobyte * kilobyte;
+    if (bytes < megabyte) {
+        return std::to_string((bytes + kilobyte - 1) / kilobyte) + " KB";
+    }
+    const std::uint64_t tenths = (bytes * 10 + megabyte / 2) / megabyte;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
 PushReport push_slot_now(const LauncherPaths& paths, const LauncherSettings& settings,
-                         const std::string& slot) {
+                         const std::string& slot, const TransferProgressHandler& on_transfer) {
     const Rclone rclone(settings.rclone, required_remote(paths, settings));
-    return push_slot(CloudShare{paths, rclone, this_machine_name()}, slot);
+    return push_slot(CloudShare{paths, rclone, this_machine_name()}, slot, on_transfer);
 }
 
 void pull_version_now(const LauncherPaths& paths, const LauncherSettings& settings,
-                      const CloudManifest& version, const std::string& name) {
+                      const CloudManifest& version, const std::string& name,
+                      const TransferProgressHandler& on_transfer) {
     const Rclone rclone(settings.rclone, required_remote(paths, settings));
     require_new_slot(paths, name);
-    pull_version(CloudShare{paths, rclone, this_machine_name()}, version, name, false);
+    pull_version(CloudShare{paths, rclone, this_machine_name()}, version, name, false, on_transfer);
 }
 
 Job make_cloud_overview_job(const LauncherPaths& paths, const LauncherSettings& settings,
@@ -205,22 +224,25 @@ Job make_cloud_overview_job(const LauncherPaths& paths, const LauncherSettings& 
 }
 
 Job make_cloud_push_now_job(const LauncherPaths& paths, const LauncherSettings& settings,
-                            const std::string& slot, Job::EndHandler<PushReport> on_end) {
+                            const std::string& slot, JobProgressHandler on_progress,
+                            Job::EndHandler<PushReport> on_end) {
     return Job(
         "cloud push",
-        [paths, settings, slot](JobControl&) { return push_slot_now(paths, settings, slot); },
-        nullptr, std::move(on_end));
+        [paths, settings, slot](JobControl& control) {
+            return push_slot_now(paths, settings, slot, reported_to(control));
+        },
+        std::move(on_progress), std::move(on_end));
 }
 
 Job make_cloud_pull_job(const LauncherPaths& paths, const LauncherSettings& settings,
                         const CloudManifest& version, const std::string& name,
-                        Job::EndHandler<Done> on_end) {
+                        JobProgressHandler on_progress, Job::EndHandler<Done> on_end) {
     return Job(
         "cloud pull",
-        [paths, settings, version, name](JobControl&) {
-            pull_version_now(paths, settings, version, name);
+        [paths, settings, version, name](JobControl& control) {
+            pull_version_now(paths, settings, version, name, reported_to(control));
         },
-        nullptr, std::move(on_end));
+        std::move(on_progress), std::move(on_end));
 }
 
 }  // namespace mg

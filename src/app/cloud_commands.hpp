@@ -53,23 +53,30 @@ CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSett
 // for an empty remote or one chosen_cloud_remote would refuse, or when the file cannot be written.
 void choose_cloud_remote(const LauncherPaths& paths, const std::string& remote);
 
+// A size as the Cloud dialog shows it: "12 KB" below a megabyte (rounded up), "3.4 MB" above.
+std::string shown_size(std::uint64_t bytes);
+
 // Pushes slot `slot` now (push_slot). Throws LauncherError when sharing is off or as push_slot.
 PushReport push_slot_now(const LauncherPaths& paths, const LauncherSettings& settings,
-                         const std::string& slot);
+                         const std::string& slot, const TransferProgressHandler& on_transfer = {});
 
 // Pulls `version` as the new slot `name` (pull_version without replacing). Throws LauncherError
 // when sharing is off, `name` is refused as New save refuses it (require_new_slot), or as
 // pull_version; no slot is added then.
 void pull_version_now(const LauncherPaths& paths, const LauncherSettings& settings,
-                      const CloudManifest& version, const std::string& name);
+                      const CloudManifest& version, const std::string& name,
+                      const TransferProgressHandler& on_transfer = {});
 
-// The three as jobs with copies of what they need; their handlers run on the job's thread.
+// The three as jobs with copies of what they need; their handlers run on the job's thread. Push
+// and pull report their transfer's progress as it goes, as the fraction of its bytes moved and
+// "<moved> of <all>" (shown_size) as the status.
 Job make_cloud_overview_job(const LauncherPaths& paths, const LauncherSettings& settings,
                             const RoomTable& rooms, Job::EndHandler<CloudOverview> on_end);
 Job make_cloud_push_now_job(const LauncherPaths& paths, const LauncherSettings& settings,
-                            const std::string& slot, Job::EndHandler<PushReport> on_end);
+                            const std::string& slot, JobProgressHandler on_progress,
+                            Job::EndHandler<PushReport> on_end);
 Job make_cloud_pull_job(const LauncherPaths& paths, const LauncherSettings& settings,
                         const CloudManifest& version, const std::string& name,
-                        Job::EndHandler<Done> on_end);
+                        JobProgressHandler on_progress, Job::EndHandler<Done> on_end);
 
 }  // namespace mg

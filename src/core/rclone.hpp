@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,13 @@ std::optional<std::string> chosen_cloud_remote(const std::string& setting,
 // `remote` joined with a '/'-separated path inside it.
 std::string remote_path(const std::string& remote, const std::string& inside);
 
+// How far an rclone transfer has come, as its statistics say.
+struct RcloneProgress {
+    std::uint64_t bytes = 0;        // moved so far
+    std::uint64_t total_bytes = 0;  // of all it has found to move so far
+};
+using RcloneProgressHandler = std::function<void(const RcloneProgress&)>;
+
 // Runs the player's own rclone, with the player's own configuration: the launcher never reads,
 // stores or prints what that configuration holds.
 class Rclone {
@@ -35,7 +44,10 @@ class Rclone {
     // output. Throws LauncherError when it cannot be started (ErrorKind::file_not_found,
     // "cannot run rclone '<program>': <the system's words>") or ends with a status other than 0
     // (ErrorKind::connection, "rclone <command> failed with status <n>: <its last error line>").
-    std::string run(const std::vector<std::string>& arguments) const;
+    // With `on_progress`, rclone also reports its statistics twice a second while it transfers,
+    // and once at the end; they are handed on, on the calling thread, as they come.
+    std::string run(const std::vector<std::string>& arguments,
+                    const RcloneProgressHandler& on_progress = {}) const;
 
     // The same for a listing: nothing, instead of a failure, when rclone says the folder listed
     // is not there (its status 3), as on a remote nothing was pushed to yet.
@@ -45,7 +57,8 @@ class Rclone {
 
   private:
     std::optional<std::string> run_checked(const std::vector<std::string>& arguments,
-                                           bool missing_folder_is_none) const;
+                                           bool missing_folder_is_none,
+                                           const RcloneProgressHandler& on_progress) const;
 
     std::string program_;
     std::string remote_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +22,10 @@ struct ProgramRun {
 // (on Windows quoted so that the program's own command-line parsing gives it back). `program`
 // without a folder is looked up in PATH. UTF-8 throughout. The program inherits the launcher's
 // environment. Never throws for the program's own failures; they come back in the result.
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments);
+// `on_error_output`, when given, is also handed each piece of the error output as it arrives, on
+// the calling thread, for a program that reports its progress there; pieces are not whole lines.
+using OutputPieceHandler = std::function<void(std::string_view)>;
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const OutputPieceHandler& on_error_output = {});
 
 }  // namespace mg

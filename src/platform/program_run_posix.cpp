@@ -47,7 +47,8 @@ struct Pipe {
 
 // Reads both outputs together until both are closed, so a program filling one pipe while the
 // launcher waits on the other never blocks.
-void drain(Pipe& out, Pipe& err, std::string& output, std::string& error_output) {
+void drain(Pipe& out, Pipe& err, std::string& output, std::string& error_output,
+           const OutputPieceHandler& on_error_output) {
     std::array<char, 16384> buffer{};
     while (out.read_end >= 0 || err.read_end >= 0) {
         std::array<pollfd, 2> polled{{{out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}}};
@@ -66,6 +67,9 @@ void drain(Pipe& out, Pipe& err, std::string& output, std::string& error_output)
             const ssize_t got = ::read(pipe.read_end, buffer.data(), buffer.size());
             if (got > 0) {
                 sink.append(buffer.data(), static_cast<std::size_t>(got));
+                if (i == 1 && on_error_output) {
+                    on_error_output(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+                }
             } else if (got == 0 || errno != EINTR) {
                 pipe.close_read();
             }
@@ -75,7 +79,8 @@ void drain(Pipe& out, Pipe& err, std::string& output, std::string& error_output)
 
 }  // namespace
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const OutputPieceHandler& on_error_output) {
     ProgramRun run;
     Pipe out;
     Pipe err;
@@ -105,7 +110,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     }
     out.close_write();
     err.close_write();
-    drain(out, err, run.output, run.error_output);
+    drain(out, err, run.output, run.error_output, on_error_output);
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {

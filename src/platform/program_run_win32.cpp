@@ -58,11 +58,14 @@ struct Handle {
     }
 };
 
-void read_all(HANDLE from, std::string& sink) {
+void read_all(HANDLE from, std::string& sink, const OutputPieceHandler& on_piece = {}) {
     char buffer[16384];
     DWORD got = 0;
     while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
         sink.append(buffer, got);
+        if (on_piece) {
+            on_piece(std::string_view(buffer, got));
+        }
     }
 }
 
@@ -72,7 +75,8 @@ std::error_code last_error() {
 
 }  // namespace
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const OutputPieceHandler& on_error_output) {
     ProgramRun run;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle out_read, out_write, err_read, err_write, nothing;
@@ -113,10 +117,11 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     out_write.reset();
     err_write.reset();
 
-    // Both pipes are read at once, so a program filling one never blocks on it.
-    std::thread error_reader([&] { read_all(err_read.value, run.error_output); });
-    read_all(out_read.value, run.output);
-    error_reader.join();
+    // Both pipes are read at once, so a program filling one never blocks on it; the error output
+    // on this thread, where its pieces are handed on.
+    std::thread output_reader([&] { read_all(out_read.value, run.output); });
+    read_all(err_read.value, run.error_output, on_error_output);
+    output_reader.join();
 
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;

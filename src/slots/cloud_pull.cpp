@@ -11,6 +11,7 @@
 #include "core/text_paths.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/cloud_slot_files.hpp"
+#include "slots/cloud_transfer_progress.hpp"
 #include "slots/marker.hpp"
 #include "slots/slot_store.hpp"
 
@@ -106,7 +107,7 @@ std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::s
 }
 
 void pull_version(const CloudShare& share, const CloudManifest& version, const std::string& name,
-                  bool replace) {
+                  bool replace, const TransferProgressHandler& on_transfer) {
     const auto slot = replace ? join_name(share.paths.slots_folder, name)
                               : require_new_slot(share.paths, name);
     require_slot_name(name);
@@ -124,9 +125,11 @@ void pull_version(const CloudShare& share, const CloudManifest& version, const s
 
     std::string wanted;
     std::set<std::string> listed;
+    std::uint64_t total = 0;
     for (const auto& file : version.files) {
         if (listed.insert(file.digest).second) {
             wanted += cloud_object_path(file.digest).substr(8) + "\n";  // past "objects/"
+            total += file.size;
         }
     }
     // The objects land under download/objects/, where cloud_object_path finds them.
@@ -135,9 +138,13 @@ void pull_version(const CloudShare& share, const CloudManifest& version, const s
     if (!wanted.empty()) {
         const auto list = staging / "wanted.txt";
         write_file_atomically(list, wanted);
-        share.rclone.run({"copy", "--files-from", utf8_from_path(list), "--",
-                          remote_path(share.rclone.remote(), "objects"),
-                          utf8_from_path(download / "objects")});
+        share.rclone.run(
+            {"copy", "--files-from", utf8_from_path(list), "--",
+             remote_path(share.rclone.remote(), "objects"), utf8_from_path(download / "objects")},
+            transfer_steps(on_transfer, 0, total));
+    }
+    if (on_transfer) {
+        on_transfer(total, total);
     }
     check_objects(download, version.files);
     const auto fresh = staging / "slot";

@@ -13,6 +13,7 @@
 #include "core/text_paths.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/cloud_slot_files.hpp"
+#include "slots/cloud_transfer_progress.hpp"
 
 namespace mg {
 
@@ -90,7 +91,8 @@ void stage_object(const fs::path& source, const fs::path& staged, const std::str
 
 }  // namespace
 
-PushReport push_slot(const CloudShare& share, const std::string& slot) {
+PushReport push_slot(const CloudShare& share, const std::string& slot,
+                     const TransferProgressHandler& on_transfer) {
     require_plain_folder_name(slot, "save");
     const auto folder = join_name(share.paths.slots_folder, slot);
     if (!is_folder(folder)) {
@@ -116,7 +118,12 @@ PushReport push_slot(const CloudShare& share, const std::string& slot) {
 
     const auto present = remote_objects(share);
     std::set<std::string> staged;
-    std::vector<std::pair<fs::path, std::string>> repairs;  // staged file, object path
+    struct Repair {
+        fs::path staged;
+        std::string object;
+        std::uint64_t size = 0;
+    };
+    std::vector<Repair> repairs;
     for (const auto& file : files) {
         const auto found = present.find(file.digest);
         if ((found != present.end() && found->second == file.size) ||
@@ -132,19 +139,31 @@ PushReport push_slot(const CloudShare& share, const std::string& slot) {
             // manifest is written only after its objects.
             const auto repair = staging / "repairs" / path_from_utf8(file.digest);
             stage_object(source, repair, file.digest);
-            repairs.emplace_back(repair, object);
+            repairs.push_back({repair, object, file.size});
         }
         staged.insert(file.digest);
         report.objects_sent += 1;
         report.bytes_sent += file.size;
     }
+    const std::uint64_t total = report.bytes_sent;
+    std::uint64_t repaired = 0;
+    for (const auto& repair : repairs) {
+        repaired += repair.size;
+    }
     if (is_folder(staging / "objects")) {
         share.rclone.run({"copy", "--immutable", "--", utf8_from_path(staging / "objects"),
-                          remote_path(share.rclone.remote(), "objects")});
+                          remote_path(share.rclone.remote(), "objects")},
+                         transfer_steps(on_transfer, 0, total));
     }
-    for (const auto& [file, object] : repairs) {
-        share.rclone.run(
-            {"copyto", "--", utf8_from_path(file), remote_path(share.rclone.remote(), object)});
+    std::uint64_t done = total - repaired;
+    for (const auto& repair : repairs) {
+        share.rclone.run({"copyto", "--", utf8_from_path(repair.staged),
+                          remote_path(share.rclone.remote(), repair.object)},
+                         transfer_steps(on_transfer, done, total));
+        done += repair.size;
+    }
+    if (on_transfer) {
+        on_transfer(total, total);
     }
 
     CloudManifest manifest;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ void clear_cloud_staging(const LauncherPaths& paths);
 // The same after an action, which must not fail for it: what stays is cleared the next time.
 void clear_cloud_staging_quietly(const LauncherPaths& paths) noexcept;
 
+// How far a push or a pull has come: bytes moved of the bytes it moves, as rclone reports them
+// while it transfers, on the thread running the action.
+using TransferProgressHandler = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 // What a push came to.
 struct PushReport {
     bool unchanged = false;   // the slot is still the version last pushed or pulled: nothing sent
@@ -53,7 +58,8 @@ struct PushReport {
 // leaves no version (at most objects no manifest names) and the record as it was; the next push
 // completes it. Throws LauncherError: no such slot, a file that cannot be read or changed while
 // it was staged, or rclone's failure.
-PushReport push_slot(const CloudShare& share, const std::string& slot);
+PushReport push_slot(const CloudShare& share, const std::string& slot,
+                     const TransferProgressHandler& on_transfer = {});
 
 // The readable versions the remote holds of slot `slot`, in no order; none when it has none. The
 // manifests are kept in "cloud-manifests/<remote key>/<slot>/" in the launcher folder
@@ -70,7 +76,7 @@ std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::s
 // it `name` must be a new slot (require_new_slot). Throws LauncherError: a bad name, a missing or
 // damaged object, rclone's failure, a file step; no slot is changed or added then.
 void pull_version(const CloudShare& share, const CloudManifest& version, const std::string& name,
-                  bool replace);
+                  bool replace, const TransferProgressHandler& on_transfer = {});
 
 // The slot name a version made on another machine takes when it would otherwise overwrite a
 // play-through: "<slot> (from <machine>)", with characters a slot name may not hold in the

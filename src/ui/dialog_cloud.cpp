@@ -22,10 +22,7 @@ QString text_of(std::string_view text) {
 }
 
 QString bytes_shown(std::uint64_t bytes) {
-    if (bytes < 1024 * 1024) {
-        return QString::number((bytes + 1023) / 1024) + " KB";
-    }
-    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + " MB";
+    return QString::fromStdString(shown_size(bytes));
 }
 
 QLabel* make_caption(QWidget* parent, const QString& name, const QString& text, int point_size) {
@@ -100,7 +97,7 @@ CloudDialog::CloudDialog(LauncherApp& app, RefreshMainWindow refresh)
     packer.top(status_, 0, 2);
     busy_ = new QProgressBar(frame);
     busy_->setObjectName("progressbar_cloud_busy");
-    busy_->setRange(0, 0);  // a busy bar: rclone tells no fraction
+    busy_->setRange(0, 0);  // busy until a transfer says how far it has come
     busy_->setFixedSize(520, 8);
     busy_->setTextVisible(false);
     packer.top(busy_, 0, 4);
@@ -171,14 +168,35 @@ CloudDialog::CloudDialog(LauncherApp& app, RefreshMainWindow refresh)
 
 void CloudDialog::begin_job(const QString& status) {
     job_in_flight_ = true;
+    job_status_ = status;
     status_->setText(status);
+    busy_->setRange(0, 0);
     busy_->setVisible(true);
+}
+
+void CloudDialog::show_progress(const JobProgress& progress) {
+    if (!job_in_flight_) {
+        return;
+    }
+    constexpr int steps = 1000;
+    busy_->setRange(0, steps);
+    busy_->setValue(static_cast<int>(progress.fraction * steps));
+    status_->setText(job_status_ + " " + QString::fromStdString(progress.status));
 }
 
 void CloudDialog::end_job(const QString& status) {
     job_in_flight_ = false;
     status_->setText(status);
     busy_->setVisible(false);
+}
+
+JobProgressHandler CloudDialog::progress_shown_here() {
+    return app_.job_runner.here(
+        JobProgressHandler([dialog = QPointer<CloudDialog>(this)](const JobProgress& progress) {
+            if (dialog) {
+                dialog->show_progress(progress);
+            }
+        }));
 }
 
 void CloudDialog::look_again(const QString& outcome) {
@@ -315,7 +333,7 @@ void CloudDialog::push_chosen() {
         report_job_failure(app, end);
     };
     app_.job_runner.submit(
-        make_cloud_push_now_job(app_.paths, app_.settings, name,
+        make_cloud_push_now_job(app_.paths, app_.settings, name, progress_shown_here(),
                                 app_.job_runner.here(Job::EndHandler<PushReport>(on_end))));
 }
 
@@ -350,7 +368,7 @@ void CloudDialog::pull_chosen() {
         report_job_failure(app, end);
     };
     app_.job_runner.submit(
-        make_cloud_pull_job(app_.paths, app_.settings, *version, name,
+        make_cloud_pull_job(app_.paths, app_.settings, *version, name, progress_shown_here(),
                             app_.job_runner.here(Job::EndHandler<Done>(on_end))));
 }
 

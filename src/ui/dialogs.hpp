@@ -129,12 +129,16 @@ class CloudDialog : public NameDialog {
     void choose_remote();
     // Shows `status` with the busy bar, and marks a job as running.
     void begin_job(const QString& status);
+    // A transfer's progress: the bar fills, and the status says how much has moved.
+    void show_progress(const JobProgress& progress);
+    JobProgressHandler progress_shown_here();
     void end_job(const QString& status);
 
     RefreshMainWindow refresh_;
     CloudOverview overview_;
     QLabel* status_;
     QProgressBar* busy_;
+    QString job_status_;
     QWidget* on_page_;
     QWidget* off_page_;
     QTreeWidget* slots_;

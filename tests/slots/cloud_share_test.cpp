@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -272,6 +273,63 @@ TEST(CloudShare, ASlotSharedOnOneRemoteIsPushedWholeToTheNextOne) {
     EXPECT_FALSE(pushed.unchanged);
     EXPECT_EQ(pushed.objects_sent, 3u);
     EXPECT_EQ(manifests_in(second_remote.path(), "A").size(), 1u);
+}
+
+// A push and a pull say how far they have come while rclone moves the bytes, up to the whole.
+TEST(CloudShare, PushAndPullReportTheirProgressAsTheyGo) {
+    SKIP_WITHOUT_RCLONE();
+    TempFolder remote;
+    const Machine desktop(utf8_from_path(remote.path()), "DESKTOP-7");
+    const Machine laptop(utf8_from_path(remote.path()), "LAPTOP-2");
+    create_slot(desktop.folder.paths(), "A", false);
+    const std::uint64_t total = 3 * 1024 * 1024 + 1;
+    write_text(desktop.slot("A") / "big", std::string(total - 1, 'b'));
+    write_text(desktop.slot("A") / "small", "s");
+    // Slow enough for rclone to report before the end.
+    testing::ScopedEnvironment environment;
+    environment.set("RCLONE_BWLIMIT", "2M");
+
+    using Reports = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+    const auto expect_progress = [&](const Reports& reports, const char* action) {
+        ASSERT_FALSE(reports.empty()) << action;
+        EXPECT_EQ(reports.back(), std::make_pair(total, total)) << action;
+        EXPECT_TRUE(std::any_of(
+            reports.begin(), reports.end(),
+            [&](const auto& report) { return report.first > 0 && report.first < total; }))
+            << action << " said nothing between its start and its end";
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end())) << action;
+        for (const auto& report : reports) {
+            EXPECT_EQ(report.second, total) << action;
+        }
+    };
+    Reports pushed;
+    push_slot(desktop.share, "A",
+              [&](std::uint64_t done, std::uint64_t all) { pushed.emplace_back(done, all); });
+    expect_progress(pushed, "the push");
+
+    Reports pulled;
+    pull_version(laptop.share, remote_versions(laptop.share, "A").at(0), "A", false,
+                 [&](std::uint64_t done, std::uint64_t all) { pulled.emplace_back(done, all); });
+    expect_progress(pulled, "the pull");
+    EXPECT_EQ(slot_files_in_detail(laptop.slot("A")), slot_files_in_detail(desktop.slot("A")));
+}
+
+// A transfer that reports its progress fails with rclone's words, not its log's JSON.
+TEST(CloudShare, AFailedTransferSaysWhyInPlainWords) {
+    SKIP_WITHOUT_RCLONE();
+    TempFolder place;
+    write_text(place / "a-file", "not a folder");
+    const Machine desktop(utf8_from_path(place / "a-file"), "DESKTOP-7");
+    fill_slot(desktop, "A");
+    try {
+        push_slot(desktop.share, "A", [](std::uint64_t, std::uint64_t) {});
+        FAIL() << "pushed into a file";
+    } catch (const LauncherError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("rclone copy failed with status"), std::string::npos) << message;
+        EXPECT_EQ(message.find('{'), std::string::npos) << message;
+        EXPECT_EQ(message.find("no message"), std::string::npos) << message;
+    }
 }
 
 TEST(CloudShare, ConflictNamesArePlainSlotNames) {

@@ -200,6 +200,32 @@ TEST_F(CloudDialogTest, PushThenPullGivesTheSlotOnAnotherLauncherFolder) {
     EXPECT_EQ(boxes.boxes().size(), 0u);
 }
 
+// A long push fills the bar and says how much has gone while it runs.
+TEST_F(CloudDialogTest, ALongPushShowsHowFarItHasCome) {
+    SKIP_WITHOUT_RCLONE();
+    app.settings.cloud_remote = remote_text;
+    add_slot(app.paths, "A", std::string(3 * 1024 * 1024, 'a'));
+    ScopedEnvironment environment;
+    environment.set("RCLONE_BWLIMIT", "2M");  // slow enough to be seen on the way
+
+    auto* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    choose_slot("A");
+    click("button_cloud_push");
+    auto* bar = find<QProgressBar>("progressbar_cloud_busy");
+    auto* status = find<QLabel>("label_cloud_status");
+    ASSERT_TRUE(wait_until(
+        [&] { return bar->maximum() > 0 && bar->value() > 0 && bar->value() < bar->maximum(); },
+        20s))
+        << "the bar never showed a part of the push";
+    EXPECT_TRUE(status->text().startsWith("Pushing A... ")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().endsWith(" of 3.0 MB")) << status->text().toStdString();
+    ASSERT_TRUE(wait_until([&] { return dialog->idle(); }, 20s));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(status->text().contains("Pushed A: 1 files, 3.0 MB sent"))
+        << status->text().toStdString();
+}
+
 // A taken or bad name is refused at once, as New save refuses it; nothing is pulled.
 TEST_F(CloudDialogTest, PullRefusesATakenName) {
     SKIP_WITHOUT_RCLONE();
