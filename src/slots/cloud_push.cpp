@@ -124,6 +124,7 @@ PushReport push_slot(const CloudShare& share, const std::string& slot,
         std::uint64_t size = 0;
     };
     std::vector<Repair> repairs;
+    std::uint64_t new_object_bytes = 0;  // what the one copy of the staged folder sends
     for (const auto& file : files) {
         const auto found = present.find(file.digest);
         if ((found != present.end() && found->second == file.size) ||
@@ -134,6 +135,7 @@ PushReport push_slot(const CloudShare& share, const std::string& slot,
         const auto source = folder / path_from_utf8(file.path);
         if (found == present.end()) {
             stage_object(source, staging / path_from_utf8(object), file.digest);
+            new_object_bytes += file.size;
         } else {
             // A push cut off mid-object left it short; no manifest can name it, since the
             // manifest is written only after its objects.
@@ -146,16 +148,12 @@ PushReport push_slot(const CloudShare& share, const std::string& slot,
         report.bytes_sent += file.size;
     }
     const std::uint64_t total = report.bytes_sent;
-    std::uint64_t repaired = 0;
-    for (const auto& repair : repairs) {
-        repaired += repair.size;
-    }
     if (is_folder(staging / "objects")) {
         share.rclone.run({"copy", "--immutable", "--", utf8_from_path(staging / "objects"),
                           remote_path(share.rclone.remote(), "objects")},
                          transfer_steps(on_transfer, 0, total));
     }
-    std::uint64_t done = total - repaired;
+    std::uint64_t done = new_object_bytes;
     for (const auto& repair : repairs) {
         share.rclone.run({"copyto", "--", utf8_from_path(repair.staged),
                           remote_path(share.rclone.remote(), repair.object)},
