@@ -58,7 +58,7 @@ std::optional<RcloneProgress> progress_in(std::string_view line) {
         return value != stats->end() && value->is_number_unsigned() ? value->get<std::uint64_t>()
                                                                     : 0;
     };
-    return RcloneProgress{number("bytes"), number("totalBytes")};
+    return RcloneProgress{number("bytes"), number("totalBytes"), number("transfers")};
 }
 
 // The last line rclone wrote on its error output that says something, with the remote's own

@@ -28,6 +28,7 @@ std::string remote_path(const std::string& remote, const std::string& inside);
 struct RcloneProgress {
     std::uint64_t bytes = 0;        // moved so far
     std::uint64_t total_bytes = 0;  // of all it has found to move so far
+    std::uint64_t transfers = 0;    // files moved whole so far
 };
 using RcloneProgressHandler = std::function<void(const RcloneProgress&)>;
 

@@ -1,7 +1,8 @@
 // Pushing a slot: the objects the remote lacks, then the manifest that makes the version.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -13,7 +14,6 @@
 #include "core/text_paths.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/cloud_slot_files.hpp"
-#include "slots/cloud_transfer_progress.hpp"
 
 namespace mg {
 
@@ -30,7 +30,8 @@ std::string new_version_id(std::int64_t now) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
                   static_cast<int>(clock.seconds().count()));
     std::random_device random;
     const std::uint64_t tag = (std::uint64_t{random()} << 32) ^ random();
@@ -39,38 +40,39 @@ std::string new_version_id(std::int64_t now) {
     return std::string(stamp) + "-" + hex;
 }
 
-// The remote's objects by name, with their sizes: one listing for the whole push.
-std::map<std::string, std::uint64_t> remote_objects(const CloudShare& share) {
+// The contents this push may take as on the remote already: those of the version last pushed or
+// pulled here, while the remote still holds that version. A version is written only after all its
+// objects, and a pull checks every one, so only the slot's new contents need to be looked for:
+// one look at a single manifest instead of a listing of every object the remote ever took, which
+// grows with each version and costs one request a folder on a cloud drive. A remote that lost
+// the version (emptied, or another remote under the same name) has every content looked for.
+std::set<std::string> contents_known_on_remote(const CloudShare& share, const std::string& slot,
+                                               const std::optional<CloudManifest>& record) {
+    std::set<std::string> digests;
+    if (!record) {
+        return digests;
+    }
     const auto listing = share.rclone.run_listing(
-        {"lsjson", "-R", "--files-only", "--", remote_path(share.rclone.remote(), "objects")});
-    std::map<std::string, std::uint64_t> objects;
+        {"lsjson", "--files-only", "--",
+         remote_path(share.rclone.remote(), cloud_manifest_path(slot, record->version))});
     if (!listing) {
-        return objects;
+        return digests;
     }
     const auto entries = parse_outside_json(*listing);
-    if (!entries.is_array()) {
-        throw LauncherError(ErrorKind::json_decode, "rclone lsjson gave no list");
+    if (!entries.is_array() || entries.empty()) {
+        return digests;
     }
-    for (const auto& entry : entries) {
-        if (!entry.is_object()) {
-            continue;
-        }
-        const auto name = entry.find("Name");
-        const auto size = entry.find("Size");
-        if (name != entry.end() && name->is_string() && size != entry.end() &&
-            size->is_number_unsigned()) {
-            objects[name->get<std::string>()] = size->get<std::uint64_t>();
-        }
+    for (const auto& file : record->files) {
+        digests.insert(file.digest);
     }
-    return objects;
+    return digests;
 }
 
 bool same_files(const std::vector<CloudFile>& a, const std::vector<CloudFile>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const CloudFile& x, const CloudFile& y) {
-                          return x.path == y.path && x.size == y.size &&
-                                 x.modified == y.modified && x.read_only == y.read_only &&
-                                 x.digest == y.digest;
+                          return x.path == y.path && x.size == y.size && x.modified == y.modified &&
+                                 x.read_only == y.read_only && x.digest == y.digest;
                       });
 }
 
@@ -116,52 +118,42 @@ PushReport push_slot(const CloudShare& share, const std::string& slot,
         ~Cleanup() { clear_cloud_staging_quietly(paths); }
     } cleanup{share.paths};
 
-    const auto present = remote_objects(share);
+    // Every content not known to be there is staged and handed to one copy, which looks for each
+    // on the remote by name and sends only those it lacks or holds cut short (a push cut off
+    // mid-object: no manifest can name it, since a manifest is written only after its objects).
+    const auto known = contents_known_on_remote(share, slot, record);
     std::set<std::string> staged;
-    struct Repair {
-        fs::path staged;
-        std::string object;
-        std::uint64_t size = 0;
-    };
-    std::vector<Repair> repairs;
-    std::uint64_t new_object_bytes = 0;  // what the one copy of the staged folder sends
+    std::uint64_t to_move = 0;
     for (const auto& file : files) {
-        const auto found = present.find(file.digest);
-        if ((found != present.end() && found->second == file.size) ||
-            staged.count(file.digest) != 0) {
+        if (known.count(file.digest) != 0 || staged.count(file.digest) != 0) {
             continue;
         }
-        const auto object = cloud_object_path(file.digest);
-        const auto source = folder / path_from_utf8(file.path);
-        if (found == present.end()) {
-            stage_object(source, staging / path_from_utf8(object), file.digest);
-            new_object_bytes += file.size;
-        } else {
-            // A push cut off mid-object left it short; no manifest can name it, since the
-            // manifest is written only after its objects.
-            const auto repair = staging / "repairs" / path_from_utf8(file.digest);
-            stage_object(source, repair, file.digest);
-            repairs.push_back({repair, object, file.size});
-        }
+        stage_object(folder / path_from_utf8(file.path),
+                     staging / path_from_utf8(cloud_object_path(file.digest)), file.digest);
         staged.insert(file.digest);
-        report.objects_sent += 1;
-        report.bytes_sent += file.size;
+        to_move += file.size;
     }
-    const std::uint64_t total = report.bytes_sent;
-    if (is_folder(staging / "objects")) {
-        share.rclone.run({"copy", "--immutable", "--", utf8_from_path(staging / "objects"),
-                          remote_path(share.rclone.remote(), "objects")},
-                         transfer_steps(on_transfer, 0, total));
-    }
-    std::uint64_t done = new_object_bytes;
-    for (const auto& repair : repairs) {
-        share.rclone.run({"copyto", "--", utf8_from_path(repair.staged),
-                          remote_path(share.rclone.remote(), repair.object)},
-                         transfer_steps(on_transfer, done, total));
-        done += repair.size;
+    if (!staged.empty()) {
+        // A few objects are looked up one by one; many, by listing the folders they go into.
+        constexpr std::size_t looked_up_one_by_one = 32;
+        std::vector<std::string> copy{"copy", "--size-only"};
+        if (staged.size() <= looked_up_one_by_one) {
+            copy.push_back("--no-traverse");
+        }
+        copy.insert(copy.end(), {"--", utf8_from_path(staging / "objects"),
+                                 remote_path(share.rclone.remote(), "objects")});
+        RcloneProgress moved;
+        share.rclone.run(copy, [&](const RcloneProgress& progress) {
+            moved = progress;
+            if (on_transfer) {
+                on_transfer(std::min(progress.bytes, to_move), to_move);
+            }
+        });
+        report.objects_sent = moved.transfers;
+        report.bytes_sent = moved.bytes;
     }
     if (on_transfer) {
-        on_transfer(total, total);
+        on_transfer(to_move, to_move);
     }
 
     CloudManifest manifest;
@@ -178,9 +170,9 @@ PushReport push_slot(const CloudShare& share, const std::string& slot,
     const auto text = manifest_json(manifest);
     const auto manifest_file = staging / "manifest.json";
     write_file_atomically(manifest_file, text);
-    share.rclone.run({"copyto", "--", utf8_from_path(manifest_file),
-                      remote_path(share.rclone.remote(),
-                                  cloud_manifest_path(slot, manifest.version))});
+    share.rclone.run(
+        {"copyto", "--", utf8_from_path(manifest_file),
+         remote_path(share.rclone.remote(), cloud_manifest_path(slot, manifest.version))});
     report.bytes_sent += text.size();
     report.version = manifest.version;
     write_cloud_record(share.paths, share.rclone.remote(), slot, manifest);

@@ -45,16 +45,18 @@ using TransferProgressHandler = std::function<void(std::uint64_t done, std::uint
 
 // What a push came to.
 struct PushReport {
-    bool unchanged = false;   // the slot is still the version last pushed or pulled: nothing sent
-    std::string version;      // the version the remote now has of the slot
-    std::size_t objects_sent = 0;
+    bool unchanged = false;  // the slot is still the version last pushed or pulled: nothing sent
+    std::string version;     // the version the remote now has of the slot
+    std::size_t objects_sent = 0;  // as rclone counted them: contents the remote lacked
     std::uint64_t bytes_sent = 0;  // objects and manifest
 };
 
 // Pushes slot `slot` as a new version based on the one last pushed or pulled here: uploads the
-// files whose content the remote lacks (one listing of its objects, then one copy of a staged
-// folder of only those, which never replaces a file there), then the manifest, last, which makes
-// the version visible. Remembers the version for the slot (cloud_records_folder). A push cut off
+// files whose content the remote lacks, then the manifest, last, which makes the version visible.
+// The contents of the version last pushed or pulled are taken as there while the remote still
+// holds its manifest; every other content is staged and handed to one copy that looks each up by
+// name and sends it only when the remote lacks it or holds it cut short (never replacing a whole
+// one). Remembers the version for the slot (cloud_records_folder). A push cut off
 // leaves no version (at most objects no manifest names) and the record as it was; the next push
 // completes it. Throws LauncherError: no such slot, a file that cannot be read or changed while
 // it was staged, or rclone's failure.

@@ -11,6 +11,7 @@
 
 #include "core/error.hpp"
 #include "core/file_system.hpp"
+#include "core/sha256.hpp"
 #include "core/text_paths.hpp"
 #include "folder_trees.hpp"
 #include "https/child_process.hpp"
@@ -27,9 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::LauncherFolder;
+using testing::read_text;
 using testing::TempFolder;
 using testing::TreeEntry;
-using testing::read_text;
 using testing::write_text;
 
 bool rclone_installed() {
@@ -37,10 +38,10 @@ bool rclone_installed() {
     return !run.start_error && run.exit_code == 0;
 }
 
-#define SKIP_WITHOUT_RCLONE()                                                              \
-    if (!rclone_installed()) {                                                             \
+#define SKIP_WITHOUT_RCLONE()                                                                \
+    if (!rclone_installed()) {                                                               \
         GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it): the slots' " \
-                        "sharing runs it";                                                 \
+                        "sharing runs it";                                                   \
     }
 
 // One machine: its launcher folder and its view of the shared remote.
@@ -90,9 +91,10 @@ void fill_slot(const Machine& machine, const std::string& name) {
     write_text(slot / "mossgrove.ini", "[General]\nName = \"Quill\"\n");
     write_text(slot / "sub" / "deeper" / "note.txt", "n");
     write_text(slot / "same-as-note.txt", "n");
-    fs::last_write_time(slot / "file0", fs::last_write_time(slot / "file0") - std::chrono::hours(30));
-    fs::permissions(slot / "mossgrove.ini", fs::perms::owner_write | fs::perms::group_write |
-                                                fs::perms::others_write,
+    fs::last_write_time(slot / "file0",
+                        fs::last_write_time(slot / "file0") - std::chrono::hours(30));
+    fs::permissions(slot / "mossgrove.ini",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 
@@ -116,7 +118,8 @@ TEST_P(CloudShareOnLocalBackend, APushedSlotPullsIntoAnIdenticalSlotOnTheOtherMa
     const auto pushed = push_slot(desktop.share, "A");
     EXPECT_FALSE(pushed.unchanged);
     EXPECT_EQ(pushed.objects_sent, 3u) << "two files with one content make one object";
-    EXPECT_EQ(manifests_in(remote_folder.path(), "A"), std::vector<std::string>{pushed.version + ".json"});
+    EXPECT_EQ(manifests_in(remote_folder.path(), "A"),
+              std::vector<std::string>{pushed.version + ".json"});
     EXPECT_TRUE(push_slot(desktop.share, "A").unchanged) << "nothing changed, nothing is sent";
 
     const auto versions = remote_versions(laptop.share, "A");
@@ -253,8 +256,7 @@ TEST(CloudShare, RclonesFailureNamesNoRemoteSecret) {
     } catch (const LauncherError& error) {
         EXPECT_EQ(error.kind(), ErrorKind::connection);
         EXPECT_EQ(std::string(error.what()).find("hunter2"), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("rclone lsjson failed with status"),
-                  std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("failed with status"), std::string::npos)
             << error.what();
     }
     EXPECT_FALSE(read_cloud_record(folder.paths(), remote, "A").has_value());
@@ -273,6 +275,48 @@ TEST(CloudShare, ASlotSharedOnOneRemoteIsPushedWholeToTheNextOne) {
     EXPECT_FALSE(pushed.unchanged);
     EXPECT_EQ(pushed.objects_sent, 3u);
     EXPECT_EQ(manifests_in(second_remote.path(), "A").size(), 1u);
+}
+
+// An object a push was cut off in the middle of (no manifest names it) is sent again whole.
+TEST(CloudShare, AnObjectACutOffPushLeftShortIsSentAgainWhole) {
+    SKIP_WITHOUT_RCLONE();
+    TempFolder remote;
+    const Machine desktop(utf8_from_path(remote.path()), "DESKTOP-7");
+    const Machine laptop(utf8_from_path(remote.path()), "LAPTOP-2");
+    fill_slot(desktop, "A");
+    const std::string content = read_text(desktop.slot("A") / "file0");
+    write_text(remote.path() / path_from_utf8(cloud_object_path(sha256_hex(content))),
+               content.substr(0, 4096));
+
+    const auto pushed = push_slot(desktop.share, "A");
+    EXPECT_EQ(pushed.objects_sent, 3u) << "the short object counts as lacking";
+    pull_version(laptop.share, remote_versions(laptop.share, "A").at(0), "A", false);
+    EXPECT_EQ(slot_files_in_detail(laptop.slot("A")), slot_files_in_detail(desktop.slot("A")));
+}
+
+// A push takes the contents of the version it last pushed as on the remote only while the remote
+// still holds that version: a remote emptied since gets every content again.
+TEST(CloudShare, ARemoteThatLostTheLastVersionGetsEveryContentAgain) {
+    SKIP_WITHOUT_RCLONE();
+    TempFolder remote;
+    const Machine desktop(utf8_from_path(remote.path()), "DESKTOP-7");
+    const Machine laptop(utf8_from_path(remote.path()), "LAPTOP-2");
+    fill_slot(desktop, "A");
+    push_slot(desktop.share, "A");
+    desktop.play("A", "evening save");
+    const auto first_play = push_slot(desktop.share, "A");
+    EXPECT_EQ(first_play.objects_sent, 2u) << "only the new saves, while the remote is whole";
+
+    for (const auto& entry : fs::directory_iterator(remote.path())) {
+        fs::remove_all(entry.path());
+    }
+    desktop.play("A", "played again");
+    const auto pushed = push_slot(desktop.share, "A");
+    EXPECT_EQ(pushed.objects_sent, 4u) << "every content of the slot, the unchanged ones too";
+    const auto versions = remote_versions(laptop.share, "A");
+    ASSERT_EQ(versions.size(), 1u);
+    pull_version(laptop.share, versions[0], "A", false);
+    EXPECT_EQ(slot_files_in_detail(laptop.slot("A")), slot_files_in_detail(desktop.slot("A")));
 }
 
 // A push and a pull say how far they have come while rclone moves the bytes, up to the whole.
