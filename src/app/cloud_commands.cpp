@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "app/cloud_game_settings.hpp"
 #include "app/cloud_jobs.hpp"
 #include "core/console.hpp"
 #include "core/error.hpp"
@@ -107,32 +108,20 @@ void sort_newest_first(std::vector<CloudManifest>& versions) {
               });
 }
 
-// The game's settings file of a version, which the summary is read from.
-constexpr const char* game_settings_file = "mossgrove.ini";
-// More than any game settings file holds; a bigger object gives no summary.
-constexpr std::uint64_t game_settings_max_bytes = 64 * 1024;
-
-// The summary of `version` from its game settings object; texts fetched are kept in `fetched` by
-// digest, so each content is fetched once.
-SaveSummary version_summary(const Rclone& rclone, const CloudManifest& version,
-                            const RoomTable& rooms, std::map<std::string, std::string>& fetched) {
+// The summary of `version` from its game settings text among `texts` (cloud_game_settings);
+// an empty one when it has none there or it does not read.
+SaveSummary version_summary(const CloudManifest& version, const RoomTable& rooms,
+                            const std::map<std::string, std::string>& texts) {
     SaveSummary summary;
-    const auto file = std::find_if(version.files.begin(), version.files.end(),
-                                   [](const CloudFile& f) { return f.path == game_settings_file; });
-    if (file == version.files.end() || file->size > game_settings_max_bytes) {
+    const auto file =
+        std::find_if(version.files.begin(), version.files.end(),
+                     [](const CloudFile& f) { return f.path == cloud_game_settings_file; });
+    const auto text = file == version.files.end() ? texts.end() : texts.find(file->digest);
+    if (text == texts.end()) {
         return summary;
     }
     try {
-        auto known = fetched.find(file->digest);
-        if (known == fetched.end()) {
-            auto text = rclone.run(
-                {"cat", "--", remote_path(rclone.remote(), cloud_object_path(file->digest))});
-            if (sha256_hex(text) != file->digest) {
-                throw LauncherError(ErrorKind::value, "its content is not its digest");
-            }
-            known = fetched.emplace(file->digest, std::move(text)).first;
-        }
-        summarise_game_settings(known->second, rooms, summary);
+        summarise_game_settings(text->second, rooms, summary);
     } catch (const LauncherError& error) {
         console_line("cloud: no summary of version " + version.version + " of " + version.slot +
                      ": " + error.what());
@@ -157,17 +146,25 @@ CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSett
     auto slots = list_slots(paths);
     std::sort(slots.begin(), slots.end());
     const auto behind_live = slot_behind_live_save(paths);
-    std::map<std::string, std::string> fetched;
+    auto remote_of_slot = remote_versions_of_slots(share, slots);
+    std::vector<CloudManifest> every_version;
+    for (const auto& [slot, versions] : remote_of_slot) {
+        every_version.insert(every_version.end(), versions.begin(), versions.end());
+    }
+    const auto game_settings = cloud_game_settings(paths, rclone, every_version);
     for (const auto& slot : slots) {
         if (!is_plain_folder_name(slot)) {
             continue;
         }
         CloudSlotView view;
         view.slot = slot;
-        view.versions = remote_versions(share, slot);
+        const auto found = remote_of_slot.find(slot);
+        if (found != remote_of_slot.end()) {
+            view.versions = std::move(found->second);
+        }
         sort_newest_first(view.versions);
         for (const auto& version : view.versions) {
-            view.summaries.push_back(version_summary(rclone, version, rooms, fetched));
+            view.summaries.push_back(version_summary(version, rooms, game_settings));
         }
         const auto record = read_cloud_record(paths, *overview.remote, slot);
         const bool changed =

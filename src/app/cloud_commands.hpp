@@ -40,9 +40,9 @@ struct CloudOverview {
 // Reads the overview: the chosen remote (chosen_cloud_remote), then each local slot's versions
 // on it and its state (cloud_slot_state, from the slot's record and whether its files differ
 // from it; a slot whose live save folder holds saves not yet synced counts as changed), and each
-// version's summary from its "mossgrove.ini" object (fetched once per content with `rclone cat`,
-// checked against its digest; one that fails to come or to read gives an empty summary and a
-// console line). Without a remote, runs `rclone listremotes` instead. Throws LauncherError: a
+// version's summary from its "mossgrove.ini" object (cloud_game_settings: every slot's
+// manifests come in one rclone copy, and the game settings the launcher has not kept yet in
+// another; one that fails to come or to read gives an empty summary and a console line). Without a remote, runs `rclone listremotes` instead. Throws LauncherError: a
 // refused remote setting, rclone's failure, a folder that cannot be read.
 CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSettings& settings,
                                   const RoomTable& rooms);

@@ -5,10 +5,10 @@
 #include <optional>
 #include <set>
 
+#include "core/error.hpp"
 #include "core/names.hpp"
 #include "core/text_paths.hpp"
 #include "slots/cloud_share.hpp"
-#include "core/error.hpp"
 #include "slots/cloud_slot_files.hpp"
 #include "slots/live_kept_in_slot.hpp"
 #include "slots/marker.hpp"
@@ -84,14 +84,13 @@ CloudLook look_for_newer_versions(const CloudShare& share) {
     }
     const auto local_slots = slots;
     const auto behind_live = slot_behind_live_save(share.paths);
+    const auto remote_of_slot = remote_versions_of_slots(share, local_slots);
     for (const auto& slot : local_slots) {
-        if (!is_plain_folder_name(slot)) {
+        const auto found = remote_of_slot.find(slot);
+        if (found == remote_of_slot.end()) {
             continue;
         }
-        const auto remote = remote_versions(share, slot);
-        if (remote.empty()) {
-            continue;
-        }
+        const auto& remote = found->second;
         Versions versions;
         std::set<std::string> parents;
         for (const auto& version : remote) {

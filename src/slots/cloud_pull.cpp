@@ -19,10 +19,17 @@ namespace mg {
 
 namespace {
 
+fs::path manifest_cache_root(const CloudShare& share) {
+    return share.paths.launcher_folder / "cloud-manifests" /
+           cloud_remote_key(share.rclone.remote());
+}
+
 fs::path manifest_cache(const CloudShare& share, const std::string& slot) {
-    return join_name(share.paths.launcher_folder / "cloud-manifests" /
-                         cloud_remote_key(share.rclone.remote()),
-                     slot);
+    return join_name(manifest_cache_root(share), slot);
+}
+
+std::string manifest_size_limit() {
+    return std::to_string(cloud_manifest_max_bytes) + "B";
 }
 
 // Checks every object the version needs against its size and digest, before any is placed.
@@ -60,10 +67,9 @@ void place_files(const fs::path& download, const std::vector<CloudFile>& files,
             fs::last_write_time(target, file_time_from_unix(file.modified), error);
         }
         if (!error && file.read_only) {
-            fs::permissions(target,
-                            fs::perms::owner_write | fs::perms::group_write |
-                                fs::perms::others_write,
-                            fs::perm_options::remove, error);
+            fs::permissions(
+                target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove, error);
         }
         if (error) {
             raise_file_error(error, "cannot place", target);
@@ -71,16 +77,10 @@ void place_files(const fs::path& download, const std::vector<CloudFile>& files,
     }
 }
 
-}  // namespace
-
-std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot) {
-    require_plain_folder_name(slot, "save");
-    const auto cache = manifest_cache(share, slot);
-    const auto copied = share.rclone.run_listing(
-        {"copy", "--max-size", std::to_string(cloud_manifest_max_bytes) + "B", "--include", "*.json",
-         "--", remote_path(share.rclone.remote(), "slots/" + slot), utf8_from_path(cache)});
+// The versions of slot `slot` whose manifests lie in its cache folder `cache`.
+std::vector<CloudManifest> cached_versions(const fs::path& cache, const std::string& slot) {
     std::vector<CloudManifest> versions;
-    if (!copied || !is_folder(cache)) {
+    if (!is_folder(cache)) {
         return versions;
     }
     for (const auto& entry : list_entries(cache)) {
@@ -106,10 +106,47 @@ std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::s
     return versions;
 }
 
+}  // namespace
+
+std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot) {
+    require_plain_folder_name(slot, "save");
+    const auto cache = manifest_cache(share, slot);
+    const auto copied = share.rclone.run_listing(
+        {"copy", "--max-size", manifest_size_limit(), "--include", "*.json", "--",
+         remote_path(share.rclone.remote(), "slots/" + slot), utf8_from_path(cache)});
+    if (!copied) {
+        return {};
+    }
+    return cached_versions(cache, slot);
+}
+
+std::map<std::string, std::vector<CloudManifest>> remote_versions_of_slots(
+    const CloudShare& share, const std::vector<std::string>& slots) {
+    // The manifests of every slot in one copy: one rclone start, however many slots there are.
+    const auto root = manifest_cache_root(share);
+    const auto copied = share.rclone.run_listing(
+        {"copy", "--max-size", manifest_size_limit(), "--max-depth", "2", "--include", "/*/*.json",
+         "--", remote_path(share.rclone.remote(), "slots"), utf8_from_path(root)});
+    std::map<std::string, std::vector<CloudManifest>> versions;
+    if (!copied) {
+        return versions;
+    }
+    for (const auto& slot : slots) {
+        if (!is_plain_folder_name(slot)) {
+            continue;
+        }
+        auto found = cached_versions(join_name(root, slot), slot);
+        if (!found.empty()) {
+            versions.emplace(slot, std::move(found));
+        }
+    }
+    return versions;
+}
+
 void pull_version(const CloudShare& share, const CloudManifest& version, const std::string& name,
                   bool replace, const TransferProgressHandler& on_transfer) {
-    const auto slot = replace ? join_name(share.paths.slots_folder, name)
-                              : require_new_slot(share.paths, name);
+    const auto slot =
+        replace ? join_name(share.paths.slots_folder, name) : require_new_slot(share.paths, name);
     require_slot_name(name);
     if (replace && !is_folder(slot)) {
         throw LauncherError(ErrorKind::file_not_found,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ PushReport push_slot(const CloudShare& share, const std::string& slot,
 // changes: only new ones are fetched. A manifest that does not read (a cut-off upload, a hostile
 // file) is left out with a console line. Throws LauncherError when rclone fails.
 std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot);
+
+// The same for each of `slots` that the remote holds versions of (names that are not plain
+// folder names are left out), with every slot's manifests fetched by one rclone copy: one start
+// of rclone instead of one a slot.
+std::map<std::string, std::vector<CloudManifest>> remote_versions_of_slots(
+    const CloudShare& share, const std::vector<std::string>& slots);
 
 // Brings `version` into the launcher folder as slot `name`, with a marker naming it, and
 // remembers the version for it. The files are fetched into a staging folder and each object is

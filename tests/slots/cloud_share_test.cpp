@@ -277,6 +277,34 @@ TEST(CloudShare, ASlotSharedOnOneRemoteIsPushedWholeToTheNextOne) {
     EXPECT_EQ(manifests_in(second_remote.path(), "A").size(), 1u);
 }
 
+// The look at start fetches every slot's versions at once: here a slot that follows the other
+// machine, one played on both that keeps both play-throughs, and one never shared.
+TEST(CloudShare, TheLookAtStartSeesEverySlotsNewVersions) {
+    SKIP_WITHOUT_RCLONE();
+    TempFolder remote;
+    const Machine desktop(utf8_from_path(remote.path()), "DESKTOP-7");
+    const Machine laptop(utf8_from_path(remote.path()), "LAPTOP-2");
+    for (const std::string slot : {"A", "B"}) {
+        fill_slot(desktop, slot);
+        push_slot(desktop.share, slot);
+        pull_version(laptop.share, remote_versions(laptop.share, slot).at(0), slot, false);
+    }
+    create_slot(laptop.folder.paths(), "C", false);
+    desktop.play("A", "desktop evening");
+    push_slot(desktop.share, "A");
+    desktop.play("B", "desktop evening");
+    push_slot(desktop.share, "B");
+    laptop.play("B", "laptop evening");
+
+    const auto look = look_for_newer_versions(laptop.share);
+    EXPECT_EQ(look.updated, std::vector<std::string>{"A"});
+    EXPECT_EQ(look.added, std::vector<std::string>{"B (from DESKTOP-7)"});
+    EXPECT_EQ(slot_files_in_detail(laptop.slot("A")), slot_files_in_detail(desktop.slot("A")));
+    EXPECT_EQ(slot_files_in_detail(laptop.slot("B (from DESKTOP-7)")),
+              slot_files_in_detail(desktop.slot("B")));
+    EXPECT_EQ(read_text(laptop.slot("B") / "file0"), "laptop evening");
+}
+
 // An object a push was cut off in the middle of (no manifest names it) is sent again whole.
 TEST(CloudShare, AnObjectACutOffPushLeftShortIsSentAgainWhole) {
     SKIP_WITHOUT_RCLONE();
