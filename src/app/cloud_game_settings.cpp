@@ -39,11 +39,15 @@ void fetch_into_cache(const LauncherPaths& paths, const Rclone& rclone,
     const auto incoming = cache / "incoming";
     remove_tree(incoming);  // what a fetch cut off left
     create_folders(incoming);
+    struct Cleanup {
+        const fs::path& folder;
+        ~Cleanup() { remove_tree_quietly(folder); }
+    } cleanup{incoming};
     std::string wanted;
     for (const auto& digest : digests) {
         wanted += cloud_object_path(digest).substr(8) + "\n";  // past "objects/"
     }
-    const auto list = cache / "wanted.txt";
+    const auto list = incoming / "wanted.txt";
     write_file_atomically(list, wanted);
     // No content fetched is longer than a game settings file: a remote's object that is (its
     // manifest lying about its size) stops the copy instead of filling the disk.
@@ -58,7 +62,6 @@ void fetch_into_cache(const LauncherPaths& paths, const Rclone& rclone,
             write_file_atomically(cache / digest, *fetched);
         }
     }
-    remove_tree(incoming);
 }
 
 }  // namespace

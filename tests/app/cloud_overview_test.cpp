@@ -108,5 +108,21 @@ TEST_F(CloudOverviewTest, GameSettingsThatAreNotTheirDigestGiveNoSummary) {
     EXPECT_FALSE(fs::exists(machine.paths().launcher_folder / "cloud-game-settings" / wren));
 }
 
+// A remote's object far longer than any game settings file (its manifest lying about its size)
+// is not fetched whole: the copy stops, and the overview still comes, without that summary.
+TEST_F(CloudOverviewTest, AnObjectLongerThanAnyGameSettingsIsNotFetched) {
+    push_version("A", "Wren", 1);
+    const auto wren = sha256_hex(game_settings("Wren", 1));
+    write_text(remote.path() / path_from_utf8(cloud_object_path(wren)),
+               std::string(4 * 1024 * 1024, 'x'));
+
+    ConsoleCapture console;
+    const std::map<std::string, std::vector<std::string>> expected{{"A", {" "}}};
+    EXPECT_EQ(names_by_slot(read_cloud_overview(machine.paths(), settings, rooms)), expected);
+    EXPECT_NE(console.text().find("no summaries of the versions fetched"), std::string::npos)
+        << console.text();
+    EXPECT_FALSE(fs::exists(machine.paths().launcher_folder / "cloud-game-settings" / "incoming"));
+}
+
 }  // namespace
 }  // namespace mg
