@@ -1,4 +1,5 @@
 #include "app/cloud_jobs.hpp"
+#include "rclone_available.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 #include "core/rclone.hpp"
 #include "core/text_paths.hpp"
 #include "launcher_folder.hpp"
-#include "platform/program_run.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/slot_store.hpp"
 #include "temp_folder.hpp"
@@ -56,10 +56,7 @@ TEST(CloudJobs, AFailingRcloneCostsOneConsoleLineAndNoError) {
 }
 
 TEST(CloudJobs, TheRemoteFileInTheLauncherFolderTurnsSharingOn) {
-    const auto version = run_program("rclone", {"version"});
-    if (version.start_error || version.exit_code != 0) {
-        GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it)";
-    }
+    SKIP_WITHOUT_RCLONE();
     TempFolder remote;
     LauncherFolder desktop;
     LauncherFolder laptop;

@@ -1,5 +1,6 @@
 // The Cloud dialog's overview read against rclone's local backend (a plain folder as remote).
 #include "app/cloud_commands.hpp"
+#include "rclone_available.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include "core/sha256.hpp"
 #include "core/text_paths.hpp"
 #include "launcher_folder.hpp"
-#include "platform/program_run.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/slot_store.hpp"
 #include "temp_folder.hpp"
@@ -24,11 +24,6 @@ using testing::LauncherFolder;
 using testing::TempFolder;
 using testing::write_text;
 
-bool rclone_installed() {
-    const auto run = run_program("rclone", {"version"});
-    return !run.start_error && run.exit_code == 0;
-}
-
 std::string game_settings(const std::string& name, int level) {
     return "[General]\nName=\"" + name + "\"\nLove=\"" + std::to_string(level) +
            ".000000\"\nRoom=\"3.000000\"\n";
@@ -37,10 +32,7 @@ std::string game_settings(const std::string& name, int level) {
 class CloudOverviewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!rclone_installed()) {
-            GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it): the overview "
-                            "runs it";
-        }
+        SKIP_WITHOUT_RCLONE();
         settings.cloud_remote = utf8_from_path(remote.path());
     }
     // Pushes a version of slot `slot` whose game settings name `name` at `level`.

@@ -1,6 +1,7 @@
 // Two launcher folders stand for two machines of one player, sharing slots through one remote:
 // rclone's local backend (a plain folder) and a WebDAV server rclone serves on loopback.
 #include "slots/cloud_share.hpp"
+#include "rclone_available.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include "folder_trees.hpp"
 #include "https/child_process.hpp"
 #include "launcher_folder.hpp"
-#include "platform/program_run.hpp"
 #include "scoped_environment.hpp"
 #include "slots/cloud_slot_files.hpp"
 #include "slots/marker.hpp"
@@ -32,17 +32,6 @@ using testing::read_text;
 using testing::TempFolder;
 using testing::TreeEntry;
 using testing::write_text;
-
-bool rclone_installed() {
-    const auto run = run_program("rclone", {"version"});
-    return !run.start_error && run.exit_code == 0;
-}
-
-#define SKIP_WITHOUT_RCLONE()                                                                \
-    if (!rclone_installed()) {                                                               \
-        GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it): the slots' " \
-                        "sharing runs it";                                                   \
-    }
 
 // One machine: its launcher folder and its view of the shared remote.
 struct Machine {

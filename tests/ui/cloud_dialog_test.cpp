@@ -13,7 +13,7 @@
 #include "core/rclone.hpp"
 #include "core/text_paths.hpp"
 #include "launcher_ui_fixture.hpp"
-#include "platform/program_run.hpp"
+#include "rclone_available.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/marker.hpp"
 #include "slots/slot_store.hpp"
@@ -26,17 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-bool rclone_installed() {
-    const auto run = run_program("rclone", {"version"});
-    return !run.start_error && run.exit_code == 0;
-}
-
-#define SKIP_WITHOUT_RCLONE()                                                                \
-    if (!rclone_installed()) {                                                               \
-        GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it; there is no " \
-                        "rclone.exe under Wine): the Cloud dialog runs it";                  \
-    }
 
 class CloudDialogTest : public LauncherUiTest {
   protected:

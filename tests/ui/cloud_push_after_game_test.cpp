@@ -6,7 +6,7 @@
 #include "core/sha256.hpp"
 #include "core/text_paths.hpp"
 #include "launcher_ui_fixture.hpp"
-#include "platform/program_run.hpp"
+#include "rclone_available.hpp"
 #include "slots/cloud_manifest.hpp"
 #include "slots/marker.hpp"
 #include "ui/main_window.hpp"
@@ -37,10 +37,7 @@ std::vector<fs::path> manifests_in(const fs::path& folder) {
 // With a remote chosen, the slot the game played is pushed once the game has ended, holding the
 // game's last save.
 TEST_F(CloudPushAfterGameTest, TheSlotPlayedIsPushedOnceTheGameEnds) {
-    const auto rclone = run_program("rclone", {"version"});
-    if (rclone.start_error || rclone.exit_code != 0) {
-        GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it)";
-    }
+    SKIP_WITHOUT_RCLONE();
     TempFolder remote;
     app.settings.cloud_remote = utf8_from_path(remote.path());
     ScopedEnvironment environment;

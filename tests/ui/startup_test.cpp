@@ -11,13 +11,13 @@
 #include "folder_trees.hpp"
 #include "launcher_start_fixture.hpp"
 #include "message_box_answerer.hpp"
-#include "platform/program_run.hpp"
 #include "platform/user_environment.hpp"
+#include "rclone_available.hpp"
+#include "running_launcher.hpp"
 #include "slots/cloud_share.hpp"
 #include "slots/marker.hpp"
 #include "slots/slot_store.hpp"
 #include "temp_folder.hpp"
-#include "running_launcher.hpp"
 #include "ui/error_guard.hpp"
 #include "ui/launcher_app.hpp"
 #include "ui/startup.hpp"
@@ -87,10 +87,7 @@ TEST_F(StartupFixture, FirstStartReachesTheMainWindowAndClosingItEndsTheLoop) {
 }
 
 TEST_F(StartupFixture, WithARemoteChosenAnotherMachinesPlayThroughComesInAtStart) {
-    const auto rclone_version = run_program("rclone", {"version"});
-    if (rclone_version.start_error || rclone_version.exit_code != 0) {
-        GTEST_SKIP() << "rclone is not installed (./scripts/setup installs it)";
-    }
+    SKIP_WITHOUT_RCLONE();
     testing::TempFolder remote;
     testing::LauncherFolder desktop;
     create_slot(desktop.paths(), "A", false);
@@ -132,8 +129,7 @@ TEST_F(StartupFixture, WhileAnotherLauncherUsesTheLiveSaveFolderABoxSaysSoAndThe
     testing::RunningLauncher first(folder.paths().launcher_folder, drive.drive());
     ASSERT_TRUE(first.wait_for_line("fenetre menu"));
     const auto before = testing::tree_in_detail(folder.root());
-    const std::string live =
-        utf8_from_path(live_save_folder(drive.drive(), login_name()));
+    const std::string live = utf8_from_path(live_save_folder(drive.drive(), login_name()));
     ConsoleCapture console;
     MessageBoxAnswerer boxes({QMessageBox::Ok});
     auto& application = dynamic_cast<LauncherApplication&>(*QCoreApplication::instance());
