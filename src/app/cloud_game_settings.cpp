@@ -1,5 +1,6 @@
 #include "app/cloud_game_settings.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -13,7 +14,7 @@ namespace mg {
 namespace {
 
 // More than any game settings file holds; a bigger object gives no summary.
-constexpr std::uint64_t game_settings_max_bytes = 64 * 1024;
+constexpr std::uint64_t game_settings_max_bytes = std::uint64_t{64} * 1024;
 
 fs::path cache_folder(const LauncherPaths& paths) {
     return paths.launcher_folder / "cloud-game-settings";
