@@ -1,7 +1,8 @@
 """Runs the launcher and a minimal Qt program alternately and compares them.
 
-Each run is timed from spawn to exit (both exit at their first painted window) and its peak
-resident memory is read from the kernel's accounting of the child.
+Each run is timed from spawn to exit (both exit at their first painted window) and, on Linux,
+from spawn to that first paint as the program reports it (its exit is no part of the start-up);
+its peak resident memory is read from the kernel's accounting of the child.
 
     measure_startup.py <build folder> <rounds> [--wine]
 
@@ -22,7 +23,12 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
-def run_once(command, folder, environment):
+def run_once(command, folder, environment, painted_file=None):
+    """Seconds from spawn to exit, peak memory in kilobytes, and, given `painted_file`, seconds
+    from spawn to the first paint as the program wrote it there (the same monotonic clock)."""
+    if painted_file is not None:
+        environment = dict(environment, MOSSGROVE_BENCH_PAINTED=painted_file)
+    start_ns = time.monotonic_ns()
     start = time.perf_counter()
     process = subprocess.Popen(command, cwd=folder, env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -30,7 +36,11 @@ def run_once(command, folder, environment):
     elapsed = time.perf_counter() - start
     if status != 0:
         raise SystemExit(f"{command[0]} ended with status {status}")
-    return elapsed, usage.ru_maxrss  # kilobytes
+    painted = None
+    if painted_file is not None:
+        with open(painted_file) as moment:
+            painted = (int(moment.read()) - start_ns) / 1e9
+    return elapsed, usage.ru_maxrss, painted
 
 
 class TagListing(BaseHTTPRequestHandler):
@@ -100,11 +110,16 @@ def main():
         runs = (("launcher", launcher), ("minimal", minimal), ("with_text", with_text))
         times = {name: [] for name, _ in runs}
         memory = {name: [] for name, _ in runs}
+        to_paint = {name: [] for name, _ in runs}
+        # A Windows program's steady clock is not Linux's: under Wine only spawn to exit counts.
+        painted_file = None if on_wine else os.path.join(folder, "painted")
         for _ in range(rounds):
             for name, command in runs:
-                elapsed, peak = run_once(command, folder, environment)
+                elapsed, peak, painted = run_once(command, folder, environment, painted_file)
                 times[name].append(elapsed)
                 memory[name].append(peak)
+                if painted is not None:
+                    to_paint[name].append(painted)
 
     def median(values):
         return statistics.median(values)
@@ -125,6 +140,12 @@ def main():
               f" (goal <= 1.3), to the empty window: {ratio(times, 'minimal'):.2f}")
         print(f"peak memory ratio to the window with one label: {ratio(memory, 'with_text'):.2f}"
               f" (goal <= 1.25), to the empty window: {ratio(memory, 'minimal'):.2f}")
+        # The same start-up without the programs' own endings, which are no part of it.
+        for name, label in runs_named():
+            print(f"{label}: first paint {median(to_paint[name]) * 1000:.1f} ms after the start")
+        print(f"time to the first paint, ratio to the window with one label: "
+              f"{ratio(to_paint, 'with_text'):.2f}, to the empty window: "
+              f"{ratio(to_paint, 'minimal'):.2f}")
 
 
 def runs_named():
