@@ -11,7 +11,6 @@
 #include "core/file_system.hpp"
 #include "core/names.hpp"
 #include "core/rclone.hpp"
-#include "core/sha256.hpp"
 #include "core/text_paths.hpp"
 #include "slots/cloud_slot_files.hpp"
 #include "slots/live_kept_in_slot.hpp"
