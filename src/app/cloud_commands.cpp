@@ -145,26 +145,31 @@ CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSett
     auto slots = list_slots(paths);
     std::sort(slots.begin(), slots.end());
     const auto behind_live = slot_behind_live_save(paths);
-    auto remote_of_slot = remote_versions_of_slots(share, slots);
+    auto remote_of_slot = remote_versions_of_every_slot(share);
     std::vector<CloudManifest> every_version;
     for (const auto& [slot, versions] : remote_of_slot) {
         every_version.insert(every_version.end(), versions.begin(), versions.end());
     }
     const auto game_settings = cloud_game_settings(paths, rclone, every_version);
-    for (const auto& slot : slots) {
-        if (!is_plain_folder_name(slot)) {
-            continue;
-        }
+    const auto view_of = [&](const std::string& slot) {
         CloudSlotView view;
         view.slot = slot;
         const auto found = remote_of_slot.find(slot);
         if (found != remote_of_slot.end()) {
             view.versions = std::move(found->second);
+            remote_of_slot.erase(found);
         }
         sort_newest_first(view.versions);
         for (const auto& version : view.versions) {
             view.summaries.push_back(version_summary(version, rooms, game_settings));
         }
+        return view;
+    };
+    for (const auto& slot : slots) {
+        if (!is_plain_folder_name(slot)) {
+            continue;
+        }
+        CloudSlotView view = view_of(slot);
         const auto record = read_cloud_record(paths, *overview.remote, slot);
         const bool changed =
             record && (behind_live == slot ||
@@ -172,6 +177,15 @@ CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSett
         view.state = cloud_slot_state(record, changed, view.versions);
         overview.slot_views.push_back(std::move(view));
     }
+    // What is left is another machine's slot this one never had: a new machine sees every slot
+    // there is, to pull as a new slot.
+    while (!remote_of_slot.empty()) {
+        CloudSlotView view = view_of(remote_of_slot.begin()->first);
+        view.state = CloudSlotState::only_on_remote;
+        overview.slot_views.push_back(std::move(view));
+    }
+    std::sort(overview.slot_views.begin(), overview.slot_views.end(),
+              [](const CloudSlotView& a, const CloudSlotView& b) { return a.slot < b.slot; });
     return overview;
 }
 

@@ -19,7 +19,7 @@ namespace mg {
 // report, since the player is waiting for the answer. Everything that runs rclone runs as a job
 // of the launcher's queue, one after another with the loads and syncs that also write slots.
 
-// One local slot as the remote sees it.
+// One slot as the remote sees it: a local one, or one only the remote holds.
 struct CloudSlotView {
     std::string slot;
     CloudSlotState state = CloudSlotState::to_upload;
@@ -33,17 +33,20 @@ struct CloudSlotView {
 // configuration knows, so the player can choose one.
 struct CloudOverview {
     std::optional<std::string> remote;
-    std::vector<CloudSlotView> slot_views;  // with a remote: every local slot, by name
+    // With a remote: every local slot and every slot only the remote holds, by name.
+    std::vector<CloudSlotView> slot_views;
     std::vector<std::string> remotes;       // without one: `rclone listremotes`, as it lists them
 };
 
 // Reads the overview: the chosen remote (chosen_cloud_remote), then each local slot's versions
 // on it and its state (cloud_slot_state, from the slot's record and whether its files differ
-// from it; a slot whose live save folder holds saves not yet synced counts as changed), and each
-// version's summary from its "mossgrove.ini" object (cloud_game_settings: every slot's
-// manifests come in one rclone copy, and the game settings the launcher has not kept yet in
-// another; one that fails to come or to read gives an empty summary and a console line). Without a remote, runs `rclone listremotes` instead. Throws LauncherError: a
-// refused remote setting, rclone's failure, a folder that cannot be read.
+// from it; a slot whose live save folder holds saves not yet synced counts as changed), every
+// slot only the remote holds (CloudSlotState::only_on_remote), and each version's summary from
+// its "mossgrove.ini" object (cloud_game_settings). Every slot's manifests come in one rclone run,
+// and the game settings the launcher has not kept yet in another; one that fails to come or to
+// read gives an empty summary and a console line. Without a remote, runs `rclone listremotes`
+// instead. Throws LauncherError: a refused remote setting, rclone's failure, a folder that
+// cannot be read.
 CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSettings& settings,
                                   const RoomTable& rooms);
 

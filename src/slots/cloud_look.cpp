@@ -84,7 +84,7 @@ CloudLook look_for_newer_versions(const CloudShare& share) {
     }
     const auto local_slots = slots;
     const auto behind_live = slot_behind_live_save(share.paths);
-    const auto remote_of_slot = remote_versions_of_slots(share, local_slots);
+    const auto remote_of_slot = remote_versions_of_every_slot(share);
     for (const auto& slot : local_slots) {
         const auto found = remote_of_slot.find(slot);
         if (found == remote_of_slot.end()) {

@@ -120,22 +120,24 @@ std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::s
     return cached_versions(cache, slot);
 }
 
-std::map<std::string, std::vector<CloudManifest>> remote_versions_of_slots(
-    const CloudShare& share, const std::vector<std::string>& slots) {
-    // The manifests of every slot in one copy: one rclone start, however many slots there are.
+std::map<std::string, std::vector<CloudManifest>> remote_versions_of_every_slot(
+    const CloudShare& share) {
+    // The remote is the source: a sync changes only its destination, the launcher's own cache,
+    // which it makes the same as the remote's manifests.
     const auto root = manifest_cache_root(share);
-    const auto copied = share.rclone.run_listing(
-        {"copy", "--max-size", manifest_size_limit(), "--max-depth", "2", "--include", "/*/*.json",
+    const auto synced = share.rclone.run_listing(
+        {"sync", "--max-size", manifest_size_limit(), "--max-depth", "2", "--include", "/*/*.json",
          "--", remote_path(share.rclone.remote(), "slots"), utf8_from_path(root)});
     std::map<std::string, std::vector<CloudManifest>> versions;
-    if (!copied) {
+    if (!synced || !is_folder(root)) {
         return versions;
     }
-    for (const auto& slot : slots) {
-        if (!is_plain_folder_name(slot)) {
+    for (const auto& entry : list_entries(root)) {
+        const auto slot = utf8_from_path(entry.filename());
+        if (!is_plain_folder_name(slot) || !is_folder(entry)) {
             continue;
         }
-        auto found = cached_versions(join_name(root, slot), slot);
+        auto found = cached_versions(entry, slot);
         if (!found.empty()) {
             versions.emplace(slot, std::move(found));
         }

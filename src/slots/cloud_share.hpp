@@ -71,11 +71,12 @@ PushReport push_slot(const CloudShare& share, const std::string& slot,
 // file) is left out with a console line. Throws LauncherError when rclone fails.
 std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot);
 
-// The same for each of `slots` that the remote holds versions of (names that are not plain
-// folder names are left out), with every slot's manifests fetched by one rclone copy: one start
-// of rclone instead of one a slot.
-std::map<std::string, std::vector<CloudManifest>> remote_versions_of_slots(
-    const CloudShare& share, const std::vector<std::string>& slots);
+// The same for every slot the remote holds versions of, by slot name (names that are not plain
+// folder names are left out), with all their manifests fetched by one rclone run: one start of
+// rclone instead of one a slot. The cache then mirrors the remote's manifests: one removed there
+// by hand is no longer read.
+std::map<std::string, std::vector<CloudManifest>> remote_versions_of_every_slot(
+    const CloudShare& share);
 
 // Brings `version` into the launcher folder as slot `name`, with a marker naming it, and
 // remembers the version for it. The files are fetched into a staging folder and each object is

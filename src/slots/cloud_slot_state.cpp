@@ -53,6 +53,8 @@ std::string cloud_slot_state_text(CloudSlotState state) {
             return "to upload";
         case CloudSlotState::newer_on_remote:
             return "newer on the remote";
+        case CloudSlotState::only_on_remote:
+            return "only on the remote";
         case CloudSlotState::conflict:
             break;
     }

@@ -283,6 +283,12 @@ void CloudDialog::list_versions() {
     if (slot == nullptr) {
         return;
     }
+    // A slot this machine does not have is pulled under its own name, unless one is typed.
+    const QString typed = name_->text();
+    if (slot->state == CloudSlotState::only_on_remote &&
+        (typed.isEmpty() || typed == text_of(user_texts::cloud_name_start))) {
+        name_->setText(QString::fromStdString(slot->slot));
+    }
     for (std::size_t index = 0; index < slot->versions.size(); ++index) {
         const CloudManifest& version = slot->versions[index];
         auto* item = new QTreeWidgetItem(versions_);

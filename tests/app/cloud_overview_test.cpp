@@ -82,6 +82,30 @@ TEST_F(CloudOverviewTest, EverySlotsVersionsComeWithTheirSummariesFetchedOnce) {
     EXPECT_TRUE(console.lines().empty()) << console.text();
 }
 
+// A slot only another machine has is shown too, with its versions, so a new machine can pull
+// it; one whose manifests were removed from the remote by hand is no longer shown.
+TEST_F(CloudOverviewTest, SlotsOnlyTheRemoteHoldsAreShownAsTheyAreThere) {
+    push_version("A", "Wren", 1);
+    LauncherFolder laptop;
+    create_slot(laptop.paths(), "B", false);
+    const auto overview = [&] { return read_cloud_overview(laptop.paths(), settings, rooms); };
+    const auto states = [](const CloudOverview& read) {
+        std::map<std::string, std::string> shown;
+        for (const auto& view : read.slot_views) {
+            shown[view.slot] = cloud_slot_state_text(view.state);
+        }
+        return shown;
+    };
+
+    const auto first = overview();
+    EXPECT_EQ(states(first), (std::map<std::string, std::string>{{"A", "only on the remote"},
+                                                                 {"B", "to upload"}}));
+    EXPECT_EQ(names_by_slot(first)["A"], std::vector<std::string>{"Name:Wren Lv:1.00"});
+
+    remove_tree(remote.path() / "slots" / "A");
+    EXPECT_EQ(states(overview()), (std::map<std::string, std::string>{{"B", "to upload"}}));
+}
+
 // A remote's content that is not what its digest says gives no summary, and keeps no other from
 // being shown.
 TEST_F(CloudOverviewTest, GameSettingsThatAreNotTheirDigestGiveNoSummary) {

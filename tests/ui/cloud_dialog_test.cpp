@@ -99,6 +99,8 @@ TEST_F(CloudDialogTest, ListsEachSlotWithItsState) {
     write_text(folder.saves() / "played on both" / "file0", "e, played on here");
     add_slot(other.paths(), "pushed elsewhere first", "f");
     push_slot(there, "pushed elsewhere first");
+    add_slot(other.paths(), "only elsewhere", "g");
+    push_slot(there, "only elsewhere");
     add_slot(app.paths, "pushed elsewhere first", "f, made here too");
     for (const char* slot : {"played there", "played on both"}) {
         auto versions = remote_versions(there, slot);
@@ -114,9 +116,13 @@ TEST_F(CloudDialogTest, ListsEachSlotWithItsState) {
     EXPECT_TRUE(find<QWidget>("frame_cloud_on")->isVisible());
     EXPECT_FALSE(find<QWidget>("frame_cloud_off")->isVisible());
     const std::map<std::string, std::string> expected = {
-        {"never shared", "to upload"},  {"in sync", "in sync"},
-        {"played here", "to upload"},   {"played there", "newer on the remote"},
-        {"played on both", "conflict"}, {"pushed elsewhere first", "conflict"},
+        {"never shared", "to upload"},
+        {"in sync", "in sync"},
+        {"played here", "to upload"},
+        {"played there", "newer on the remote"},
+        {"played on both", "conflict"},
+        {"pushed elsewhere first", "conflict"},
+        {"only elsewhere", "only on the remote"},
     };
     EXPECT_EQ(states_shown(), expected);
 
@@ -167,7 +173,11 @@ TEST_F(CloudDialogTest, PushThenPullGivesTheSlotOnAnotherLauncherFolder) {
     app.paths = other.paths();
     dialog = open_dialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(states_shown().empty());
+    // A machine without the slot sees it on the remote, to pull.
+    EXPECT_EQ(states_shown(), (std::map<std::string, std::string>{{"A", "only on the remote"}}));
+    choose_slot("A");
+    EXPECT_EQ(find<QLineEdit>("entry_cloud_name")->text(), "A") << "pulled under its own name";
+    find<QLineEdit>("entry_cloud_name")->clear();
     // A slot of the same name is there already, so the pull goes under a new name.
     add_slot(app.paths, "A", "another play-through");
     dialog->look_again();
