@@ -180,7 +180,8 @@ CloudOverview read_cloud_overview(const LauncherPaths& paths, const LauncherSett
     // What is left is another machine's slot this one never had: a new machine sees every slot
     // there is, to pull as a new slot.
     while (!remote_of_slot.empty()) {
-        CloudSlotView view = view_of(remote_of_slot.begin()->first);
+        const std::string slot = remote_of_slot.begin()->first;  // view_of erases the entry
+        CloudSlotView view = view_of(slot);
         view.state = CloudSlotState::only_on_remote;
         overview.slot_views.push_back(std::move(view));
     }
