@@ -23,24 +23,12 @@
 #include "slots/cloud_share.hpp"
 #include "slots/marker.hpp"
 #include "slots/save_summary.hpp"
+#include "timing.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double median_ms(int runs, const std::function<void()>& prepare,
-                 const std::function<void()>& measured) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        measured();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::median_ms;
 
 void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

@@ -26,25 +26,13 @@
 #include "slots/live_backup.hpp"
 #include "slots/live_save.hpp"
 #include "slots/marker.hpp"
+#include "timing.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-// The median of `runs` timings of `work`, each after its own untimed `prepare`.
-double median_ms(int runs, const std::function<void()>& prepare,
-                 const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::median_ms;
 
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
