@@ -33,9 +33,10 @@ std::optional<std::string> checked_text(const fs::path& file, const std::string&
 }
 
 // Fetches the contents `digests` into the cache with one rclone copy: into a folder of its own
-// first, each then checked and written into the cache whole.
-void fetch_into_cache(const LauncherPaths& paths, const Rclone& rclone,
-                      const std::set<std::string>& digests) {
+// first, each then checked and written into the cache whole. Returns those that came whole.
+std::map<std::string, std::string> fetch_into_cache(const LauncherPaths& paths,
+                                                    const Rclone& rclone,
+                                                    const std::set<std::string>& digests) {
     const auto cache = cache_folder(paths);
     const auto incoming = cache / "incoming";
     remove_tree(incoming);  // what a fetch cut off left
@@ -56,13 +57,16 @@ void fetch_into_cache(const LauncherPaths& paths, const Rclone& rclone,
     rclone.run({"copy", "--files-from", utf8_from_path(list), "--max-transfer", most + "B",
                 "--cutoff-mode", "hard", "--", remote_path(rclone.remote(), "objects"),
                 utf8_from_path(incoming)});
+    std::map<std::string, std::string> fetched;
     for (const auto& digest : digests) {
-        const auto fetched =
+        auto text =
             checked_text(incoming / path_from_utf8(cloud_object_path(digest).substr(8)), digest);
-        if (fetched) {
-            write_file_atomically(cache / digest, *fetched);
+        if (text) {
+            write_file_atomically(cache / digest, *text);
+            fetched.emplace(digest, std::move(*text));
         }
     }
+    return fetched;
 }
 
 }  // namespace
@@ -90,15 +94,16 @@ std::map<std::string, std::string> cloud_game_settings(const LauncherPaths& path
     if (missing.empty()) {
         return texts;
     }
+    std::map<std::string, std::string> fetched;
     try {
-        fetch_into_cache(paths, rclone, missing);
+        fetched = fetch_into_cache(paths, rclone, missing);
     } catch (const LauncherError& error) {
         console_line(std::string("cloud: no summaries of the versions fetched: ") + error.what());
         return texts;
     }
     for (const auto& digest : missing) {
-        if (auto text = checked_text(cache_folder(paths) / digest, digest)) {
-            texts.emplace(digest, std::move(*text));
+        if (auto text = fetched.find(digest); text != fetched.end()) {
+            texts.emplace(digest, std::move(text->second));
         } else {
             console_line("cloud: the game settings " + digest +
                          " did not come whole: no summary from them");

@@ -24,10 +24,6 @@ fs::path manifest_cache_root(const CloudShare& share) {
            cloud_remote_key(share.rclone.remote());
 }
 
-fs::path manifest_cache(const CloudShare& share, const std::string& slot) {
-    return join_name(manifest_cache_root(share), slot);
-}
-
 std::string manifest_size_limit() {
     return std::to_string(cloud_manifest_max_bytes) + "B";
 }
@@ -108,18 +104,6 @@ std::vector<CloudManifest> cached_versions(const fs::path& cache, const std::str
 
 }  // namespace
 
-std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot) {
-    require_plain_folder_name(slot, "save");
-    const auto cache = manifest_cache(share, slot);
-    const auto copied = share.rclone.run_listing(
-        {"copy", "--max-size", manifest_size_limit(), "--include", "*.json", "--",
-         remote_path(share.rclone.remote(), "slots/" + slot), utf8_from_path(cache)});
-    if (!copied) {
-        return {};
-    }
-    return cached_versions(cache, slot);
-}
-
 std::map<std::string, std::vector<CloudManifest>> remote_versions_of_every_slot(
     const CloudShare& share) {
     // The remote is the source: a sync changes only its destination, the launcher's own cache,
@@ -143,6 +127,13 @@ std::map<std::string, std::vector<CloudManifest>> remote_versions_of_every_slot(
         }
     }
     return versions;
+}
+
+std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot) {
+    require_plain_folder_name(slot, "save");
+    auto every = remote_versions_of_every_slot(share);
+    const auto found = every.find(slot);
+    return found == every.end() ? std::vector<CloudManifest>{} : std::move(found->second);
 }
 
 void pull_version(const CloudShare& share, const CloudManifest& version, const std::string& name,

@@ -64,11 +64,11 @@ struct PushReport {
 PushReport push_slot(const CloudShare& share, const std::string& slot,
                      const TransferProgressHandler& on_transfer = {});
 
-// The readable versions the remote holds of slot `slot`, in no order; none when it has none. The
-// manifests are kept in "cloud-manifests/<remote key>/<slot>/" in the launcher folder
-// (cloud_remote_key), since a version never
-// changes: only new ones are fetched. A manifest that does not read (a cut-off upload, a hostile
-// file) is left out with a console line. Throws LauncherError when rclone fails.
+// The readable versions the remote holds of slot `slot`, in no order; none when it has none
+// (remote_versions_of_every_slot, for this one slot). The manifests are kept in
+// "cloud-manifests/<remote key>/<slot>/" in the launcher folder (cloud_remote_key), since a
+// version never changes: only new ones are fetched. A manifest that does not read (a cut-off
+// upload, a hostile file) is left out with a console line. Throws LauncherError when rclone fails.
 std::vector<CloudManifest> remote_versions(const CloudShare& share, const std::string& slot);
 
 // The same for every slot the remote holds versions of, by slot name (names that are not plain
